@@ -1,0 +1,69 @@
+#include "mechanics/layer_clearing.h"
+
+#include "mechanics/pit.h"
+#include "mechanics/scoring.h"
+#include "screens/settings.h"
+#include "sound/speaker_effects.h"
+
+namespace mechanics {
+
+namespace {
+
+constexpr int16_t SWEEP_DELAY_COUNT = 5000;
+constexpr int16_t SWEEP_STEP_HZ = 100;
+
+int16_t frozen_in_layer(int layer) {
+    int16_t count = 0;
+    for (int x = 0; x < PIT_SIZE; ++x) {
+        for (int y = 0; y < PIT_SIZE; ++y) {
+            if (pit_grid[x][y][layer] == CELL_FROZEN) {
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
+void empty_layer(int layer) {
+    for (int x = 0; x < PIT_SIZE; ++x) {
+        for (int y = 0; y < PIT_SIZE; ++y) {
+            pit_grid[x][y][layer] = CELL_EMPTY;
+        }
+    }
+}
+
+// Everything above the layer moves down one, and the top layer is left empty.
+void remove_layer(int layer) {
+    empty_layer(layer);
+    for (int k = layer; k >= 1; --k) {
+        for (int x = 0; x < PIT_SIZE; ++x) {
+            for (int y = 0; y < PIT_SIZE; ++y) {
+                pit_grid[x][y][k] = pit_grid[x][y][k - 1];
+            }
+        }
+    }
+    empty_layer(0);
+}
+
+}  // namespace
+
+// A removed layer is examined again, since it now holds what was above it. Storage layers from
+// pit_depth on are neither counted nor moved.
+void clear_full_layers() {
+    layers_cleared = 0;
+    int layer = screens::pit_depth - 1;
+    while (layer >= 0) {
+        layer_fill[layer] = frozen_in_layer(layer);
+        if (layer_fill[layer] != LAYER_CELLS) {
+            --layer;
+            continue;
+        }
+        if (screens::sound_on == 1) {
+            sound::sweep_down(SWEEP_DELAY_COUNT, SWEEP_STEP_HZ);
+        }
+        ++layers_cleared;
+        remove_layer(layer);
+    }
+}
+
+}  // namespace mechanics

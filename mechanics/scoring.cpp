@@ -1,0 +1,60 @@
+#include "mechanics/scoring.h"
+
+#include "mechanics/blocks.h"
+#include "screens/settings.h"
+
+namespace mechanics {
+
+int32_t score;
+int16_t cubes_used;
+int16_t blocks_used;
+int32_t block_points;
+int16_t drop_layer = 1;
+int16_t layers_cleared;
+
+namespace {
+
+// By layers cleared; not multiplied by the factors of the block.
+constexpr int32_t layer_bonus[6] = {0, 300, 800, 1500, 2400, 3600};
+
+int32_t bonus_for(int16_t layers) {
+    return layers >= 0 && layers <= 5 ? layer_bonus[layers] : 0;
+}
+
+// 32-bit signed arithmetic with its wraparound, computed where overflow is defined.
+int32_t wrap_multiply(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
+
+int32_t wrap_add(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+}  // namespace
+
+void score_block() {
+    using namespace screens;
+    const int16_t cubes = active_block.cube_count;
+    ++blocks_used;
+    cubes_used = static_cast<int16_t>(cubes_used + cubes);
+    int32_t points = cubes;
+    points = wrap_multiply(points, 11 - fall_interval);
+    points = wrap_multiply(points, skill_level);
+    points = wrap_multiply(points, 16 - drop_layer);
+    points = wrap_multiply(points, block_set + 1);
+    points = wrap_multiply(points, 10);
+    block_points = wrap_add(points, bonus_for(layers_cleared));
+    score = wrap_add(score, block_points);
+    drop_layer = 1;
+}
+
+void reset_scoring() {
+    score = 0;
+    cubes_used = 0;
+    blocks_used = 0;
+    block_points = 0;
+    drop_layer = 1;
+    layers_cleared = 0;
+}
+
+}  // namespace mechanics

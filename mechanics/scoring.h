@@ -1,0 +1,20 @@
+// The counters of a game and the points of each landed block.
+#pragma once
+
+#include <cstdint>
+
+namespace mechanics {
+
+extern int32_t score;
+extern int16_t cubes_used;
+extern int16_t blocks_used;
+extern int32_t block_points;    // points of the last scored block
+extern int16_t drop_layer;      // layer from which the block was dropped with Space; 1 otherwise
+extern int16_t layers_cleared;  // layers removed by the last run of clear_full_layers
+
+// Counts the landed block in active_block and adds its points, after clear_full_layers.
+void score_block();
+
+void reset_scoring();
+
+}  // namespace mechanics

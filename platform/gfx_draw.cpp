@@ -1,0 +1,141 @@
+// Colour, rectangles, points, lines and filled convex polygons on the active page.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/gfx.h"
+#include "platform/pacing.h"
+#include "platform/private/video_state.h"
+
+namespace {
+
+// Visits the pixels of the line from (x1, y1) to (x2, y2), both end points included.
+template <typename Visit>
+void walk_line(int x1, int y1, int x2, int y2, Visit visit) {
+    const int dx = std::abs(x2 - x1);
+    const int dy = -std::abs(y2 - y1);
+    const int sx = x1 < x2 ? 1 : -1;
+    const int sy = y1 < y2 ? 1 : -1;
+    int err = dx + dy;
+    int x = x1;
+    int y = y1;
+    for (;;) {
+        visit(x, y);
+        if (x == x2 && y == y2) {
+            return;
+        }
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
+bool on_page(int x, int y) {
+    return x >= 0 && x < GFX_WIDTH && y >= 0 && y < GFX_HEIGHT;
+}
+
+}  // namespace
+
+void gfx_set_color(int16_t color) {
+    video.color = color;
+}
+
+void gfx_rect(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy) {
+    pacing_spend(pacing::CALL_US);
+    const int x0 = std::max<int>(minx, 0);
+    const int x1 = std::min<int>(maxx, GFX_WIDTH - 1);
+    const int y0 = std::max<int>(miny, 0);
+    const int y1 = std::min<int>(maxy, GFX_HEIGHT - 1);
+    if (x0 > x1 || y0 > y1) {
+        return;
+    }
+    PagePixels& page = video_page(video.active_page);
+    for (int y = y0; y <= y1; ++y) {
+        std::memset(&page[y][x0], video.color & 15, static_cast<size_t>(x1 - x0 + 1));
+    }
+    video_touch_active();
+    pacing_spend(pacing::FILL_US_PER_PIXEL * (x1 - x0 + 1) * (y1 - y0 + 1));
+}
+
+void gfx_point(int16_t x, int16_t y) {
+    video_plot(x, y);
+    video_touch_active();
+    pacing_spend(pacing::CALL_US + pacing::LINE_US_PER_PIXEL);
+}
+
+void gfx_move(int16_t x, int16_t y) {
+    video.cursor_x = x;
+    video.cursor_y = y;
+}
+
+void gfx_draw(int16_t x, int16_t y) {
+    int touched = 0;
+    walk_line(video.cursor_x, video.cursor_y, x, y, [&](int px, int py) {
+        if (on_page(px, py)) {
+            video_plot(px, py);
+            ++touched;
+        }
+    });
+    video.cursor_x = x;
+    video.cursor_y = y;
+    video_touch_active();
+    pacing_spend(pacing::CALL_US + pacing::LINE_US_PER_PIXEL * touched);
+}
+
+void gfx_polygon(const int16_t* xy, uint8_t* work, int16_t n) {
+    pacing_spend(pacing::CALL_US);
+    if (n < 1) {
+        return;
+    }
+    // The work area holds, for each screen row, the leftmost and rightmost pixel of the polygon's
+    // edges on that row; the fill runs between them, so the edges are part of it.
+    auto read_span = [work](int row, int16_t& lo, int16_t& hi) {
+        std::memcpy(&lo, work + 4 * row, 2);
+        std::memcpy(&hi, work + 4 * row + 2, 2);
+    };
+    auto write_span = [work](int row, int16_t lo, int16_t hi) {
+        std::memcpy(work + 4 * row, &lo, 2);
+        std::memcpy(work + 4 * row + 2, &hi, 2);
+    };
+    for (int row = 0; row < GFX_HEIGHT; ++row) {
+        write_span(row, INT16_MAX, INT16_MIN);
+    }
+    int top = GFX_HEIGHT;
+    int bottom = -1;
+    for (int i = 0; i < n; ++i) {
+        const int j = (i + 1) % n;
+        walk_line(xy[2 * i], xy[2 * i + 1], xy[2 * j], xy[2 * j + 1], [&](int px, int py) {
+            if (py < 0 || py >= GFX_HEIGHT) {
+                return;
+            }
+            int16_t lo;
+            int16_t hi;
+            read_span(py, lo, hi);
+            const int16_t x = static_cast<int16_t>(std::clamp(px, -1, GFX_WIDTH));
+            write_span(py, std::min(lo, x), std::max(hi, x));
+            top = std::min(top, py);
+            bottom = std::max(bottom, py);
+        });
+    }
+    PagePixels& page = video_page(video.active_page);
+    long filled = 0;
+    for (int row = top; row <= bottom; ++row) {
+        int16_t lo;
+        int16_t hi;
+        read_span(row, lo, hi);
+        const int x0 = std::max<int>(lo, 0);
+        const int x1 = std::min<int>(hi, GFX_WIDTH - 1);
+        if (x0 <= x1) {
+            std::memset(&page[row][x0], video.color & 15, static_cast<size_t>(x1 - x0 + 1));
+            filled += x1 - x0 + 1;
+        }
+    }
+    video_touch_active();
+    pacing_spend(pacing::FILL_US_PER_PIXEL * static_cast<double>(filled));
+}

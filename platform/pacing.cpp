@@ -1,0 +1,22 @@
+#include "platform/pacing.h"
+
+#include <cmath>
+
+#include "platform/backend.h"
+
+namespace {
+double carried_us = 0.0;
+}
+
+void pacing_spend(double us) {
+    carried_us += us;
+    double whole = std::floor(carried_us);
+    if (whole >= 1.0) {
+        carried_us -= whole;
+        backend().spend_us(static_cast<int64_t>(whole));
+    }
+}
+
+void pacing_reset() {
+    carried_us = 0.0;
+}

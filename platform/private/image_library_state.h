@@ -1,0 +1,5 @@
+// The open image libraries, shared with the kit's reset.
+#pragma once
+
+// Closes every library opened with img_open and forgets its handle.
+void image_library_reset();

@@ -1,0 +1,42 @@
+#include "platform/private/video_state.h"
+
+VideoState video;
+
+PagePixels& video_page(int16_t p) {
+    return video.pages[p == 1 ? 1 : 0];
+}
+
+void video_plot(int x, int y) {
+    if (x >= 0 && x < GFX_WIDTH && y >= 0 && y < GFX_HEIGHT) {
+        video_page(video.active_page)[y][x] = static_cast<uint8_t>(video.color & 15);
+    }
+}
+
+void video_touch_page(int16_t p) {
+    if ((p == 1 ? 1 : 0) == (video.visual_page == 1 ? 1 : 0)) {
+        ++video.visual_version;
+    }
+}
+
+void video_touch_active() {
+    video_touch_page(video.active_page);
+}
+
+const PagePixels& page_pixels(int page) {
+    return video_page(static_cast<int16_t>(page));
+}
+
+uint8_t page_pixel(int page, int x, int y) {
+    if (x < 0 || x >= GFX_WIDTH || y < 0 || y >= GFX_HEIGHT) {
+        return 0;
+    }
+    return page_pixels(page)[y][x];
+}
+
+int visual_page() {
+    return video.visual_page == 1 ? 1 : 0;
+}
+
+uint32_t visual_page_version() {
+    return video.visual_version;
+}

@@ -1,0 +1,95 @@
+#include "render/matrix.h"
+
+namespace render {
+
+Matrix4 current_matrix;
+
+// Entry 3 holds 0.7071 for both, not the square root of one half.
+const float sin_table[ANGLE_STEPS] = {
+    0.0f,    0.2588f,  0.5f,  0.7071f,  0.866f,  0.9659f,  1.0f,  0.9659f,
+    0.866f,  0.7071f,  0.5f,  0.2588f,  0.0f,    -0.2588f, -0.5f, -0.7071f,
+    -0.866f, -0.9659f, -1.0f, -0.9659f, -0.866f, -0.7071f, -0.5f, -0.2588f,
+};
+const float cos_table[ANGLE_STEPS] = {
+    1.0f,  0.9659f,  0.866f,  0.7071f,  0.5f,  0.2588f,  0.0f,    -0.2588f,
+    -0.5f, -0.7071f, -0.866f, -0.9659f, -1.0f, -0.9659f, -0.866f, -0.7071f,
+    -0.5f, -0.2588f, 0.0f,    0.2588f,  0.5f,  0.7071f,  0.866f,  0.9659f,
+};
+
+namespace {
+
+constexpr Matrix4 IDENTITY = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+
+// -1 gives 23, 24 gives 0.
+int angle_index(int16_t steps) {
+    int k = steps % ANGLE_STEPS;
+    if (k < 0) {
+        k += ANGLE_STEPS;
+    }
+    return k;
+}
+
+}  // namespace
+
+void matrix_identity() {
+    matrix_copy(current_matrix, IDENTITY);
+}
+
+void matrix_scale_cell() {
+    const Matrix4 scale = {{{2, 0, 0, 0}, {0, 1.5f, 0, 0}, {0, 0, 2.5f, 0}, {0, 0, 0, 1}}};
+    Matrix4 product;
+    matrix_multiply(product, scale, current_matrix);
+    matrix_copy(current_matrix, product);
+}
+
+void matrix_translate(float tx, float ty, float tz) {
+    Matrix4 translation = IDENTITY;
+    translation.m[3][0] = tx;
+    translation.m[3][1] = ty;
+    translation.m[3][2] = tz;
+    Matrix4 product;
+    matrix_multiply(product, current_matrix, translation);
+    matrix_copy(current_matrix, product);
+}
+
+void matrix_rotate(int16_t kx, int16_t ky, int16_t kz) {
+    const float sx = sin_table[angle_index(kx)];
+    const float cx = cos_table[angle_index(kx)];
+    const float sy = sin_table[angle_index(ky)];
+    const float cy = cos_table[angle_index(ky)];
+    const float sz = sin_table[angle_index(kz)];
+    const float cz = cos_table[angle_index(kz)];
+    const Matrix4 rx = {{{1, 0, 0, 0}, {0, cx, sx, 0}, {0, -sx, cx, 0}, {0, 0, 0, 1}}};
+    const Matrix4 ry = {{{cy, 0, -sy, 0}, {0, 1, 0, 0}, {sy, 0, cy, 0}, {0, 0, 0, 1}}};
+    const Matrix4 rz = {{{cz, sz, 0, 0}, {-sz, cz, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    Matrix4 temp1;
+    Matrix4 temp2;
+    matrix_multiply(temp1, rx, current_matrix);
+    matrix_multiply(temp2, ry, temp1);
+    matrix_multiply(current_matrix, rz, temp2);
+}
+
+void matrix_multiply(Matrix4& dest, const Matrix4& a, const Matrix4& b) {
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            dest.m[i][j] = 0.0f;
+            for (int k = 0; k < 4; ++k) {
+                dest.m[i][j] += a.m[i][k] * b.m[k][j];
+            }
+        }
+    }
+}
+
+void matrix_copy(Matrix4& dest, const Matrix4& src) {
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            dest.m[i][j] = src.m[i][j];
+        }
+    }
+}
+
+void reset_matrix() {
+    current_matrix = Matrix4{};
+}
+
+}  // namespace render

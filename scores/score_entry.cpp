@@ -1,0 +1,73 @@
+#include "scores/score_entry.h"
+
+#include <cstring>
+#include <utility>
+
+#include "mechanics/scoring.h"
+#include "platform/kit.h"
+#include "render/game_screen.h"
+#include "scores/name_entry.h"
+#include "scores/score_file.h"
+#include "scores/score_list.h"
+
+namespace scores {
+
+int16_t new_entry_index;
+
+namespace {
+
+// Ten blanks for a name, the game's score and today's date.
+ScoreEntry new_score_entry() {
+    ScoreEntry entry{};
+    std::memcpy(entry.name, "          ", SCORE_TEXT_BYTES);
+    entry.score = mechanics::score;
+    const CalendarDate today = clock_date();
+    std::snprintf(entry.date, sizeof entry.date, "%2d-%2d-%4d", today.month, today.day, today.year);
+    return entry;
+}
+
+}  // namespace
+
+void after_game_scores() {
+    gfx_erase();
+    render::draw_game_screen();
+    gfx_set_color(0);
+    gfx_rect(62, 517, 4, 345);
+    if (!ensure_score_file("r+b")) {
+        return;
+    }
+    insert_score();
+}
+
+void insert_score() {
+    FILE* file = std::fopen(SCORE_FILE_NAME, "r+b");
+    if (file == nullptr) {
+        return;
+    }
+    ScoreTable score_table = read_score_table(file);
+    const ScoreEntry entry = new_score_entry();
+    if (entry.score <= score_table[SCORE_ENTRIES - 1].score) {
+        std::fclose(file);
+        return;
+    }
+    // Up past every lower score; an equal score stays below the older entry.
+    int place = SCORE_ENTRIES - 1;
+    score_table[place] = entry;
+    while (place > 0 && score_table[place].score > score_table[place - 1].score) {
+        std::swap(score_table[place], score_table[place - 1]);
+        --place;
+    }
+    new_entry_index = static_cast<int16_t>(place);
+    write_score_table(file, score_table);
+    std::fclose(file);
+    show_new_entry();
+    gfx_set_active_page(0);
+    enter_name();
+    gfx_set_active_page(1);
+}
+
+void reset_scores() {
+    new_entry_index = 0;
+}
+
+}  // namespace scores

@@ -1,0 +1,113 @@
+#include "scores/score_file.h"
+
+#include <unistd.h>
+
+#include <cstring>
+
+#include "scores/score_file_error.h"
+
+namespace scores {
+
+namespace {
+
+constexpr int NAME_OFFSET = 0;
+constexpr int SCORE_OFFSET = 11;
+constexpr int DATE_OFFSET = 15;
+
+using RecordBytes = uint8_t[SCORE_ENTRY_BYTES];
+
+// Field by field, so that the layout and byte order are the file's and not the compiler's.
+void encode_entry(const ScoreEntry& entry, RecordBytes& bytes) {
+    std::memcpy(bytes + NAME_OFFSET, entry.name, SCORE_TEXT_BYTES);
+    const auto score = static_cast<uint32_t>(entry.score);
+    for (int i = 0; i < 4; ++i) {
+        bytes[SCORE_OFFSET + i] = static_cast<uint8_t>(score >> (8 * i));
+    }
+    std::memcpy(bytes + DATE_OFFSET, entry.date, SCORE_TEXT_BYTES);
+}
+
+ScoreEntry decode_entry(const RecordBytes& bytes) {
+    ScoreEntry entry{};
+    std::memcpy(entry.name, bytes + NAME_OFFSET, SCORE_TEXT_BYTES);
+    uint32_t score = 0;
+    for (int i = 0; i < 4; ++i) {
+        score |= static_cast<uint32_t>(bytes[SCORE_OFFSET + i]) << (8 * i);
+    }
+    entry.score = static_cast<int32_t>(score);
+    std::memcpy(entry.date, bytes + DATE_OFFSET, SCORE_TEXT_BYTES);
+    return entry;
+}
+
+}  // namespace
+
+ScoreEntry default_score_entry(int place) {
+    ScoreEntry entry{};
+    std::memcpy(entry.name, "..........", SCORE_TEXT_BYTES);
+    entry.score = 1000000000;
+    for (int i = 0; i < place; ++i) {
+        entry.score /= 10;
+    }
+    std::memcpy(entry.date, "  -  -    ", SCORE_TEXT_BYTES);
+    return entry;
+}
+
+ScoreTable read_score_table(FILE* file) {
+    ScoreTable table{};
+    int read = 0;
+    RecordBytes bytes;
+    while (file != nullptr && read < SCORE_ENTRIES &&
+           std::fread(bytes, SCORE_ENTRY_BYTES, 1, file) == 1) {
+        table[read++] = decode_entry(bytes);
+    }
+    for (int place = read; place < SCORE_ENTRIES; ++place) {
+        table[place] = default_score_entry(place);
+    }
+    return table;
+}
+
+ScoreTable read_score_file() {
+    FILE* file = std::fopen(SCORE_FILE_NAME, "rb");
+    const ScoreTable table = read_score_table(file);
+    if (file != nullptr) {
+        std::fclose(file);
+    }
+    return table;
+}
+
+void write_score_table(FILE* file, const ScoreTable& table) {
+    uint8_t bytes[SCORE_ENTRIES][SCORE_ENTRY_BYTES];
+    for (int place = 0; place < SCORE_ENTRIES; ++place) {
+        encode_entry(table[place], bytes[place]);
+    }
+    std::rewind(file);
+    std::fwrite(bytes, SCORE_ENTRY_BYTES, SCORE_ENTRIES, file);
+    std::fflush(file);
+    fsync(fileno(file));
+}
+
+void create_score_file() {
+    FILE* file = std::fopen(SCORE_FILE_NAME, "wb");
+    if (file == nullptr) {
+        return;
+    }
+    write_score_table(file, read_score_table(nullptr));
+    std::fclose(file);
+}
+
+bool ensure_score_file(const char* test_mode) {
+    FILE* file = std::fopen(SCORE_FILE_NAME, test_mode);
+    if (file != nullptr) {
+        std::fclose(file);
+        return true;
+    }
+    file = std::fopen(SCORE_FILE_NAME, "wb");
+    if (file == nullptr) {
+        show_score_file_error();
+        return false;
+    }
+    std::fclose(file);
+    create_score_file();
+    return true;
+}
+
+}  // namespace scores

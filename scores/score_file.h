@@ -1,0 +1,47 @@
+// The score file "vorka.dat": ten 26-byte records, best first, and the default table.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+
+namespace scores {
+
+constexpr const char* SCORE_FILE_NAME = "vorka.dat";
+constexpr int SCORE_ENTRIES = 10;
+constexpr int SCORE_ENTRY_BYTES = 26;
+constexpr int SCORE_TEXT_BYTES = 11;  // ten characters and a zero byte
+
+// One record in memory. In the file its fields follow each other without gaps: name at offset 0,
+// score (little-endian) at 11, date at 15.
+struct ScoreEntry {
+    char name[SCORE_TEXT_BYTES];
+    int32_t score;
+    char date[SCORE_TEXT_BYTES];
+};
+
+using ScoreTable = std::array<ScoreEntry, SCORE_ENTRIES>;
+
+// Entry place (0-9) of the default table: ".........." with 10 to the power 9 - place, no date.
+ScoreEntry default_score_entry(int place);
+
+// Reads whole records one at a time, at most ten. The entries a short file lacks, or all of them
+// when file is null, are default records.
+ScoreTable read_score_table(FILE* file);
+
+// The table of "vorka.dat" opened for reading only ("rb"); default records where it has none.
+ScoreTable read_score_file();
+
+// Rewrites the first ten records from the start of the file, leaving any bytes after them, and
+// puts them on disk before returning.
+void write_score_table(FILE* file, const ScoreTable& table);
+
+// Writes the default table into a new or emptied "vorka.dat".
+void create_score_file();
+
+// Makes sure the file exists: opens it with test_mode and closes it, or else creates it with the
+// default table. When it can be neither opened nor created, shows the score-file error and
+// answers false.
+bool ensure_score_file(const char* test_mode);
+
+}  // namespace scores

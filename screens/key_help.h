@@ -1,0 +1,21 @@
+// The ten lines of in-game key help in the right-hand column, shared by several screens.
+#pragma once
+
+#include <cstdint>
+
+namespace screens {
+
+struct KeyHelpLine {
+    int16_t row;
+    const char* text;  // 13 characters
+};
+
+constexpr int KEY_HELP_LINES = 10;
+constexpr int16_t KEY_HELP_COLUMN = 67;
+
+extern const KeyHelpLine key_help_lines[KEY_HELP_LINES];
+
+// The ten lines at column 67 in the given colour.
+void draw_key_help(int16_t color);
+
+}  // namespace screens

@@ -1,0 +1,35 @@
+#include "screens/menu_panel.h"
+
+#include <cstdint>
+
+#include "platform/kit.h"
+#include "render/text_cells.h"
+#include "screens/key_help.h"
+
+namespace screens {
+
+namespace {
+
+constexpr int16_t PANEL_COLOR = 14;
+constexpr int16_t HELP_COLOR = 12;
+
+constexpr const char* panel_lines[] = {
+    " Info:     i ", " Speed:    p ", " Skill:    k ",
+    "Customize: c ", " Scores:   r ", "START:  Enter",
+};
+constexpr int16_t FIRST_PANEL_ROW = 6;
+
+}  // namespace
+
+void draw_menu_panel() {
+    gfx_set_color(0);
+    gfx_rect(525, 639, 80, 170);  // the status panel of rows 6-11
+    gfx_set_color(PANEL_COLOR);
+    int16_t row = FIRST_PANEL_ROW;
+    for (const char* line : panel_lines) {
+        render::draw_text(row++, KEY_HELP_COLUMN, line);
+    }
+    draw_key_help(HELP_COLOR);
+}
+
+}  // namespace screens

@@ -1,0 +1,32 @@
+// The settings of the game: set at start-up, changed in the menus, never saved.
+#pragma once
+
+#include <cstdint>
+
+#include "mechanics/pit.h"
+
+namespace screens {
+
+constexpr int16_t QUICK_MOVES_NORMAL = 0;
+constexpr int16_t QUICK_MOVES_FASTER = 1;
+constexpr int16_t QUICK_MOVES_FASTEST = 2;
+
+extern int16_t start_interval;  // seconds between gravity steps when a game starts, 10 down to 1
+extern int16_t fall_interval;   // the same in the current game; the speed level is 11 - value
+extern int16_t skill_level;     // 1 to 5
+extern int16_t pit_depth;       // 16, 12 or 9
+extern int16_t quick_moves;     // QUICK_MOVES_*
+extern int16_t block_set;       // 0 small, 1 medium, 2-4 large 10%, 20%, 30%
+extern int16_t sound_on;        // 1 on, 0 off
+extern int16_t layer_colors[mechanics::PIT_LAYERS];
+extern const int16_t default_layer_colors[mechanics::PIT_LAYERS];
+extern int16_t active_color_setting;  // chosen colour of the falling block's cubes
+extern int16_t active_color;          // colour in use; reloaded from the setting at each deal
+extern int16_t active_frame_color;
+extern int16_t background_color;
+extern int16_t background_frame_color;
+
+// Every setting back to its start-up value.
+void reset_settings();
+
+}  // namespace screens

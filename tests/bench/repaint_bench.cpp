@@ -1,0 +1,57 @@
+// The worst repaint of the pit area beside the cheapest whole-page operation.
+#include <benchmark/benchmark.h>
+
+#include "mechanics/pit.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/kit.h"
+#include "platform/kit_reset.h"
+#include "render/cube_painter.h"
+#include "render/game_screen.h"
+#include "screens/settings.h"
+#include "shell/main_loop.h"
+
+namespace {
+
+HeadlessBackend headless;
+
+void enter_game_mode() {
+    install_backend(&headless);
+    kit_reset();
+    shell::reset_game_state();
+    gfx_set_mode(GFX_MODE_EGA_16);
+    gfx_set_active_page(1);
+}
+
+// 16 layers of 24 cubes each: every layer as full as play leaves it, the centre column open.
+void fill_busy_pit() {
+    screens::pit_depth = 16;
+    for (int x = 0; x < mechanics::PIT_SIZE; ++x) {
+        for (int y = 0; y < mechanics::PIT_SIZE; ++y) {
+            for (int layer = 0; layer < mechanics::PIT_LAYERS; ++layer) {
+                mechanics::pit_grid[x][y][layer] =
+                    x == 2 && y == 2 ? mechanics::CELL_EMPTY : mechanics::CELL_FROZEN;
+            }
+        }
+    }
+}
+
+void BM_RepaintBusyPit(benchmark::State& state) {
+    enter_game_mode();
+    fill_busy_pit();
+    for (auto _ : state) {
+        render::draw_game_screen();
+        render::paint_cubes(render::PAINT_ALL);
+    }
+}
+BENCHMARK(BM_RepaintBusyPit)->Unit(benchmark::kMicrosecond);
+
+// The floor: one plain fill of a whole page.
+void BM_ErasePage(benchmark::State& state) {
+    enter_game_mode();
+    for (auto _ : state) {
+        gfx_erase();
+    }
+}
+BENCHMARK(BM_ErasePage)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,191 @@
+// vorka-script: its script language, and whole runs of the program through the tool.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_folder.h"
+#include "tools/script/script_parser.h"
+
+namespace {
+
+TEST(ScriptParser, ReadsEveryKindOfLine) {
+    const ParsedScript script = parse_script(
+        "clock 2026-03-04T05:06:07\n"
+        "# a comment\n"
+        "\n"
+        "key a Z 5 ; Enter Esc Space Backspace Tab Up Down Left Right Home End PgUp PgDn "
+        "code:0:59\n"
+        "wait 2.5\n"
+        "snap out.png\r\n"
+        "state out.json\n");
+    ASSERT_EQ(script.error_line, 0) << script.error;
+    ASSERT_EQ(script.lines.size(), 5u);
+    EXPECT_EQ(script.line_numbers, (std::vector<int>{1, 4, 5, 6, 7}));
+    EXPECT_EQ(script.lines[0].kind, ScriptLine::Kind::clock);
+    EXPECT_EQ(script.lines[0].value, 1772600767);
+    const std::vector<ScriptKey>& keys = script.lines[1].keys;
+    const std::vector<std::pair<int, int>> expected = {
+        {'a', 0},   {'Z', 0},  {'5', 0},  {';', 0}, {13, 0x1C}, {27, 1},
+        {32, 0x39}, {8, 0x0E}, {9, 0x0F}, {0, 72},  {0, 80},    {0, 75},
+        {0, 77},    {0, 71},   {0, 79},   {0, 73},  {0, 81},    {0, 59}};
+    ASSERT_EQ(keys.size(), expected.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(keys[i].character, expected[i].first) << i;
+        EXPECT_EQ(keys[i].scan, expected[i].second) << i;
+    }
+    EXPECT_EQ(script.lines[2].value, 2500000);
+    EXPECT_EQ(script.lines[3].path, "out.png");
+    EXPECT_EQ(script.lines[4].kind, ScriptLine::Kind::state);
+}
+
+TEST(ScriptParser, ReportsTheFirstLineItCannotRead) {
+    const std::pair<const char*, int> cases[] = {
+        {"wait 1\njump 3\n", 2},
+        {"key\n", 1},
+        {"key Enterr\n", 1},
+        {"key code:300:1\n", 1},
+        {"wait -1\n", 1},
+        {"wait 1.2.3\n", 1},
+        {"wait\n", 1},
+        {"snap\n", 1},
+        {"state a b\n", 1},
+        {"# fine\nclock 2026-13-01T00:00:00\n", 2},
+        {"wait 1\nclock 2026-01-01T00:00:00\n", 2},
+    };
+    for (const auto& [text, line] : cases) {
+        const ParsedScript script = parse_script(text);
+        EXPECT_EQ(script.error_line, line) << text;
+        EXPECT_FALSE(script.error.empty()) << text;
+        EXPECT_TRUE(script.lines.empty()) << text;
+    }
+}
+
+struct ToolRun {
+    int exit_code;
+    std::string output;
+};
+
+// Runs vorka-script on the script text in the current folder.
+ToolRun run_tool(const std::string& script_text) {
+    std::ofstream("test.script") << script_text;
+    const std::string command = std::string(VORKA_SCRIPT_TOOL) + " test.script 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string output;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+        output += buffer;
+    }
+    const int status = pclose(pipe);
+    return ToolRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+// The colour indices of a snapshot, row by row.
+std::vector<uint8_t> read_snapshot(const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    std::vector<uint8_t> pixels;
+    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
+        return pixels;
+    }
+    EXPECT_EQ(image.width, 640u);
+    EXPECT_EQ(image.height, 350u);
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr);
+    for (size_t i = 0; i < rgb.size(); i += 3) {
+        pixels.push_back(
+            static_cast<uint8_t>(rgb[i] / 85 * 16 + rgb[i + 1] / 85 * 4 + rgb[i + 2] / 85));
+    }
+    return pixels;
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class ScriptRun : public ::testing::Test {
+  protected:
+    TempFolder folder;
+};
+
+TEST_F(ScriptRun, TheTitleDissolvesInOverBlack) {
+    std::filesystem::copy_file(VORKA_IMAGE_FILE, "vorka.img");
+    const ToolRun run = run_tool("wait 0.3\nsnap early.png\nwait 2.2\nsnap title.png\n");
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    const std::vector<uint8_t> early = read_snapshot("early.png");
+    const std::vector<uint8_t> title = read_snapshot("title.png");
+    ASSERT_EQ(early.size(), 640u * 350u);
+    ASSERT_EQ(title.size(), early.size());
+    size_t black_early = 0;
+    size_t differing = 0;
+    std::set<uint8_t> colours;
+    for (size_t i = 0; i < title.size(); ++i) {
+        black_early += early[i] == 0;
+        differing += early[i] != title[i];
+        colours.insert(title[i]);
+        // Early on, every pixel is either still black or already the title's own.
+        ASSERT_TRUE(early[i] == 0 || early[i] == title[i]) << i;
+    }
+    EXPECT_GT(differing, title.size() / 10);  // much of the title is still to come
+    EXPECT_GT(black_early, title.size() / 2);
+    EXPECT_GE(colours.size(), 4u);
+}
+
+TEST_F(ScriptRun, EscAfterTheTitleEndsWithExitCodeOne) {
+    std::filesystem::copy_file(VORKA_IMAGE_FILE, "vorka.img");
+    EXPECT_EQ(run_tool("wait 5\nkey Esc\n").exit_code, 1);
+    EXPECT_EQ(run_tool("wait 5\nkey x\nwait 1\nkey Esc\nwait 1\nsnap never.png\n").exit_code, 1);
+    EXPECT_FALSE(std::filesystem::exists("never.png"));
+    EXPECT_EQ(run_tool("wait 5\nkey x\n").exit_code, 0);  // out of lines: stopped
+}
+
+TEST_F(ScriptRun, WithoutTheImageLibraryTheProgramSaysSoAndEnds) {
+    const ToolRun run = run_tool("wait 5\n");
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.output, "Error opening VORKA.IMG image file.\n");
+}
+
+TEST_F(ScriptRun, ABadLineIsReportedWithItsNumber) {
+    const ToolRun run = run_tool("wait 1\n\nfly away\n");
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_NE(run.output.find("line 3"), std::string::npos) << run.output;
+    std::filesystem::copy_file(VORKA_IMAGE_FILE, "vorka.img");
+    const ToolRun unwritable = run_tool("wait 1\nsnap /nonexistent-folder/x.png\n");
+    EXPECT_EQ(unwritable.exit_code, 2);
+    EXPECT_NE(unwritable.output.find("line 2"), std::string::npos) << unwritable.output;
+}
+
+TEST_F(ScriptRun, TheSameScriptGivesTheSameBytes) {
+    std::filesystem::copy_file(VORKA_IMAGE_FILE, "vorka.img");
+    const std::string script =
+        "clock 2026-05-06T07:08:09\nwait 0.7\nsnap a.png\nstate a.json\nkey q\nwait 5\n"
+        "snap b.png\nstate b.json\n";
+    ASSERT_EQ(run_tool(script).exit_code, 0);
+    const std::string first[] = {read_file("a.png"), read_file("a.json"), read_file("b.png"),
+                                 read_file("b.json")};
+    ASSERT_EQ(run_tool(script).exit_code, 0);
+    EXPECT_EQ(read_file("a.png"), first[0]);
+    EXPECT_EQ(read_file("a.json"), first[1]);
+    EXPECT_EQ(read_file("b.png"), first[2]);
+    EXPECT_EQ(read_file("b.json"), first[3]);
+    const std::string state = first[3];
+    for (const char* field :
+         {"\"score\": 0", "\"pit_depth\": 16", "\"fall_interval\": 10", "\"block_type\": 1",
+          "\"sweeps\": 0", "\"time\": 5.700000",
+          "\"pit\": [\"@@@..#...................\", \"..........#..............\""}) {
+        EXPECT_NE(state.find(field), std::string::npos) << field << "\n" << state;
+    }
+}
+
+}  // namespace

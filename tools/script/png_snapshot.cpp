@@ -1,0 +1,49 @@
+#include "tools/script/png_snapshot.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "platform/default_palette.h"
+#include "platform/screen_pages.h"
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+}  // namespace
+
+bool write_page_png(int page, const std::string& path) {
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+    if (!file) {
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (png == nullptr) {
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file.get());
+    png_set_IHDR(png, info, GFX_WIDTH, GFX_HEIGHT, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_color palette[16];
+    for (int i = 0; i < 16; ++i) {
+        palette[i] = png_color{DEFAULT_PALETTE[i].r, DEFAULT_PALETTE[i].g, DEFAULT_PALETTE[i].b};
+    }
+    png_set_PLTE(png, info, palette, 16);
+    png_write_info(png, info);
+    const PagePixels& pixels = page_pixels(page);
+    for (int y = 0; y < GFX_HEIGHT; ++y) {
+        png_write_row(png, pixels[y]);
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fflush(file.get()) == 0;
+}

@@ -1,0 +1,32 @@
+// The lines of a vorka-script script.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ScriptKey {
+    uint8_t character;
+    uint8_t scan;
+};
+
+struct ScriptLine {
+    enum class Kind { clock, key, wait, snap, state };
+    Kind kind;
+    int64_t value = 0;            // clock: calendar seconds; wait: microseconds
+    std::vector<ScriptKey> keys;  // key
+    std::string path;             // snap, state
+};
+
+struct ParsedScript {
+    std::vector<ScriptLine> lines;  // comments and blank lines left out
+    std::vector<int> line_numbers;  // 1-based number of each line in the text
+    int error_line = 0;  // 1-based number of the first line that cannot be read; 0 if none
+    std::string error;
+};
+
+ParsedScript parse_script(const std::string& text);
+
+// The key a script names: one printable character, a key name, or code:C:S.
+std::optional<ScriptKey> parse_script_key(const std::string& name);

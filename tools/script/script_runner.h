@@ -1,0 +1,8 @@
+// Runs the whole program on the headless backend, fed by a parsed script.
+#pragma once
+
+#include "tools/script/script_parser.h"
+
+// The program's exit code, 0 when the script ran out first, or 2 when a line could not be
+// carried out (reported on standard error with its number).
+int run_script(const ParsedScript& script);

@@ -1,0 +1,6 @@
+// The state of the game at one moment, as one JSON object.
+#pragma once
+
+#include <string>
+
+std::string game_state_json(double time_seconds, int sweeps);
