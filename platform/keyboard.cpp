@@ -71,12 +71,17 @@ void kbd_get_key(uint8_t* key, uint8_t* aux) {
     deliver(wait_and_pop(), key, aux);
 }
 
+// A poll that finds the ring empty lets a moment pass and looks once more, so that a key typed
+// in that moment is the poll's own and not lost to a flush that follows it.
 void kbd_poll_key(uint8_t* key, uint8_t* aux) {
     backend().pump_events();
     if (ring_empty()) {
+        backend().keyboard_idle();
+        backend().pump_events();
+    }
+    if (ring_empty()) {
         *key = 0;
         *aux = 0;
-        backend().keyboard_idle();
         return;
     }
     deliver(ring_pop(), key, aux);

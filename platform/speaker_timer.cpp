@@ -9,8 +9,12 @@ namespace {
 
 constexpr double US_PER_SECOND = 1e6;
 
-double ticks_of(double us) { return us * SpeakerTimer::CLOCK_HZ / US_PER_SECOND; }
-double us_of(double ticks) { return ticks * US_PER_SECOND / SpeakerTimer::CLOCK_HZ; }
+double ticks_of(double us) {
+    return us * SpeakerTimer::CLOCK_HZ / US_PER_SECOND;
+}
+double us_of(double ticks) {
+    return ticks * US_PER_SECOND / SpeakerTimer::CLOCK_HZ;
+}
 
 }  // namespace
 

@@ -1,14 +1,20 @@
 #include "shell/main_loop.h"
 
 #include "mechanics/blocks.h"
+#include "mechanics/gravity.h"
 #include "mechanics/pit.h"
+#include "mechanics/placement_matrix.h"
+#include "mechanics/rotation.h"
 #include "mechanics/scoring.h"
 #include "platform/kit.h"
 #include "render/matrix.h"
 #include "render/meshes.h"
 #include "scores/score_entry.h"
+#include "screens/game_over_prompt.h"
 #include "screens/settings.h"
+#include "shell/game_loop.h"
 #include "shell/key_buffer.h"
+#include "shell/main_menu.h"
 #include "shell/startup.h"
 
 namespace shell {
@@ -37,7 +43,13 @@ void vorka_main() {
     for (;;) {
         kbd_get_key(&key_char, &key_scan);
         reset_game_counters();
+        run_main_menu();
         if (key_char == KEY_ESC) {
+            quit_program();
+        }
+        play_game();
+        scores::after_game_scores();
+        if (screens::game_over_prompt() == 0) {
             quit_program();
         }
     }
@@ -49,11 +61,15 @@ void reset_game_state() {
     reset_startup();
     mechanics::reset_pit();
     mechanics::reset_blocks();
+    mechanics::reset_gravity();
+    mechanics::reset_rotation();
+    mechanics::reset_placement_matrices();
     mechanics::reset_scoring();
     render::reset_matrix();
     render::reset_meshes();
     scores::reset_scores();
     screens::reset_settings();
+    reset_game_loop();
 }
 
 }  // namespace shell

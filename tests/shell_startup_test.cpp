@@ -64,7 +64,7 @@ TEST_F(StartupTest, AMissingPictureLeavesTheTitleBlankAndTheProgramGoesOn) {
     EXPECT_FALSE(headless.display_open());
 }
 
-TEST_F(StartupTest, EscAfterTheTitleQuitsWithExitCodeOneAndOtherKeysWait) {
+TEST_F(StartupTest, EscAfterTheTitleQuitsWithExitCodeOneAndKeysOfNoMeaningWait) {
     std::filesystem::copy_file(VORKA_IMAGE_FILE, "vorka.img");
     bool title_shown = false;
     headless.schedule(2500000, [&] {
@@ -77,8 +77,8 @@ TEST_F(StartupTest, EscAfterTheTitleQuitsWithExitCodeOneAndOtherKeysWait) {
         title_shown = lit > 500;
     });
     headless.schedule(5000000, [] {
-        keyboard_ring_push('p', 0x19);
-        keyboard_ring_push(13, 0x1C);
+        keyboard_ring_push('x', 0x2D);
+        keyboard_ring_push('Z', 0x2C);
         keyboard_ring_push(0, 72);
     });
     headless.schedule(5500000, [] { keyboard_ring_push(27, 1); });

@@ -2,10 +2,11 @@
 // port writes at moments of emulated time go in, the level changes of the speaker's input come out.
 //
 // The speaker hears channel 2's output AND port 0x61 bit 1; bit 0 gates the channel. The channel
-// counts at 1193182 Hz. Mode 3 (square wave) is modelled: high for (N + 1) / 2 counts, low for N / 2,
-// restarting high when the command is written, when the count is loaded and when the gate rises;
-// a count written while counting takes effect at the end of the half-cycle. In the other modes the
-// output stays high, which the speaker does not hear as a tone.
+// counts at 1193182 Hz. Mode 3 (square wave) is modelled: with a count of N the output is high for
+// (N + 1) / 2 counts and low for N / 2, restarting high when the command is written, when the
+// count is loaded and when the gate rises; a count written while counting takes effect at the end
+// of the half-cycle. In the other modes the output stays high, which the speaker does not hear as
+// a tone.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +19,7 @@ struct SpeakerEdge {
 };
 
 class SpeakerTimer {
-public:
+  public:
     static constexpr double CLOCK_HZ = 1193182.0;
 
     // Appends the level changes after the moment last run, up to until_us. Time never runs back:
@@ -35,7 +36,7 @@ public:
     // The level the speaker's input has now.
     uint8_t level() const { return (control_ & 0x02) != 0 ? out_ : 0; }
 
-private:
+  private:
     double half_cycle_ticks() const;
     void start_counting();
     void note_level(std::vector<SpeakerEdge>& out);

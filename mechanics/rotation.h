@@ -1,0 +1,40 @@
+// Quarter turns of the falling block. Each cube is tried in list order as the pivot, the cube
+// whose cell stays put; the first pivot whose turned block fits and whose path is clear of frozen
+// cubes is taken, and the turn is stored as new whole-cell offsets.
+#pragma once
+
+#include <cstdint>
+
+#include "mechanics/blocks.h"
+
+namespace mechanics {
+
+enum class Axis { x, y, z };
+
+constexpr int16_t QUARTER_TURN = 6;  // steps of 15 degrees
+
+// The block_pos an accepted turn leaves: where the turn puts the first cube of the list.
+extern PitVector rotated_pos;
+
+// The whole turn command; direction is +1 or -1. Leaves block_angle at (0, 0, 0) and page 1
+// active. A refused turn keeps the block's cells and reference_block, with active_block and
+// block_pos based on the last cube of the list.
+void turn_block(Axis axis, int16_t direction);
+
+// Entry i of scratch_block = the block_pos at which cube i would be the local origin.
+void record_pivot_cells();
+// Cube k becomes the local origin of active_block; the block keeps its cells once block_pos is
+// entry k of scratch_block.
+void center_on_cube(int16_t k);
+// rotated_pos from the first cube turned by block_angle.
+void compute_rotated_pos();
+// Marks in probe_grid the cells of the second to last cube turned by the steps; the first cube is
+// never swept.
+void mark_sweep(int16_t kx, int16_t ky, int16_t kz);
+// The cells of the block turned by block_angle, less the first cube's, become the offsets of both
+// active_block and reference_block.
+void commit_rotation();
+
+void reset_rotation();
+
+}  // namespace mechanics

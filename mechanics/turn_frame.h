@@ -1,0 +1,12 @@
+// One frame of a turning block's animation.
+#pragma once
+
+#include <cstdint>
+
+namespace mechanics {
+
+// Every cube of active_block at block_pos turned by the steps, outlined onto the active page
+// without erasing.
+void draw_block_turned(int16_t kx, int16_t ky, int16_t kz);
+
+}  // namespace mechanics

@@ -1,0 +1,206 @@
+#include "platform/sdl/game_window.h"
+
+#include <algorithm>
+
+#include "platform/default_palette.h"
+#include "platform/gfx.h"
+#include "platform/screen_pages.h"
+#include "platform/sdl/picture_placement.h"
+
+namespace {
+
+constexpr const char* TITLE = "Vorka";
+constexpr int MINIMUM_WIDTH = 320;
+constexpr int MINIMUM_HEIGHT = 240;
+constexpr int DEFAULT_REFRESH_HZ = 60;
+
+uint32_t argb(const PaletteColor& c) {
+    return 0xFF000000u | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
+}
+
+SDL_Renderer* make_renderer(SDL_Window* window) {
+    // Vsync if the display offers it; a renderer without it still works.
+    constexpr uint32_t TARGETS = SDL_RENDERER_TARGETTEXTURE;
+    for (const uint32_t flags : {TARGETS | SDL_RENDERER_PRESENTVSYNC, TARGETS}) {
+        if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags)) {
+            return renderer;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool GameWindow::create() {
+    if (window_ != nullptr) {
+        return true;
+    }
+    SDL_Rect desktop{0, 0, 640, 480};
+    SDL_GetDisplayUsableBounds(0, &desktop);
+    const WindowSize size = default_window_size(desktop.w, desktop.h);
+    window_ = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                               size.height,
+                               SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window_ == nullptr) {
+        return false;
+    }
+    renderer_ = make_renderer(window_);
+    page_texture_ = renderer_ == nullptr
+                        ? nullptr
+                        : SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                            SDL_TEXTUREACCESS_STREAMING, GFX_WIDTH, GFX_HEIGHT);
+    if (page_texture_ == nullptr) {
+        destroy();
+        return false;
+    }
+    SDL_SetTextureScaleMode(page_texture_, SDL_ScaleModeNearest);
+    SDL_SetWindowMinimumSize(window_, MINIMUM_WIDTH, MINIMUM_HEIGHT);
+    pixels_.assign(static_cast<size_t>(GFX_WIDTH) * GFX_HEIGHT, 0);
+    measure_refresh();
+    damaged_ = true;
+    return true;
+}
+
+void GameWindow::show() {
+    if (window_ != nullptr) {
+        SDL_ShowWindow(window_);
+        damaged_ = true;
+    }
+}
+
+void GameWindow::destroy() {
+    destroy_textures();
+    if (page_texture_ != nullptr) {
+        SDL_DestroyTexture(page_texture_);
+        page_texture_ = nullptr;
+    }
+    if (renderer_ != nullptr) {
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+    }
+    if (window_ != nullptr) {
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+}
+
+void GameWindow::destroy_textures() {
+    if (scaled_texture_ != nullptr) {
+        SDL_DestroyTexture(scaled_texture_);
+        scaled_texture_ = nullptr;
+    }
+    prescale_x_ = 0;
+    prescale_y_ = 0;
+}
+
+void GameWindow::handle(const SDL_Event& event) {
+    if (event.type == SDL_WINDOWEVENT) {
+        switch (event.window.event) {
+            case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                measure_refresh();
+                damaged_ = true;
+                break;
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_RESTORED:
+                damaged_ = true;
+                break;
+            default:
+                break;
+        }
+    } else if (event.type == SDL_RENDER_TARGETS_RESET) {
+        damaged_ = true;
+    } else if (event.type == SDL_RENDER_DEVICE_RESET) {
+        // The textures are gone with the device: the enlarged one is made again when drawn.
+        destroy_textures();
+        damaged_ = true;
+    }
+}
+
+void GameWindow::toggle_full_screen() {
+    if (window_ == nullptr) {
+        return;
+    }
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        SDL_SetWindowFullscreen(window_, 0);
+        SDL_SetWindowSize(window_, windowed_width_, windowed_height_);
+        SDL_ShowCursor(SDL_ENABLE);
+    } else {
+        SDL_GetWindowSize(window_, &windowed_width_, &windowed_height_);
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        SDL_ShowCursor(SDL_DISABLE);
+    }
+    damaged_ = true;
+}
+
+bool GameWindow::needs_present() const {
+    return window_ != nullptr && (damaged_ || shown_version_ != visual_page_version());
+}
+
+bool GameWindow::make_textures(int prescale_x, int prescale_y) {
+    if (scaled_texture_ != nullptr && prescale_x == prescale_x_ && prescale_y == prescale_y_) {
+        return true;
+    }
+    destroy_textures();
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    if (info.max_texture_width > 0) {
+        prescale_x = std::min(prescale_x, std::max(1, info.max_texture_width / GFX_WIDTH));
+        prescale_y = std::min(prescale_y, std::max(1, info.max_texture_height / GFX_HEIGHT));
+    }
+    scaled_texture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                          GFX_WIDTH * prescale_x, GFX_HEIGHT * prescale_y);
+    if (scaled_texture_ == nullptr) {
+        return false;
+    }
+    SDL_SetTextureScaleMode(scaled_texture_, SDL_ScaleModeLinear);
+    prescale_x_ = prescale_x;
+    prescale_y_ = prescale_y;
+    return true;
+}
+
+void GameWindow::present() {
+    if (window_ == nullptr) {
+        return;
+    }
+    shown_version_ = visual_page_version();
+    damaged_ = false;
+    const PagePixels& page = page_pixels(visual_page());
+    for (int y = 0; y < GFX_HEIGHT; ++y) {
+        for (int x = 0; x < GFX_WIDTH; ++x) {
+            pixels_[static_cast<size_t>(y) * GFX_WIDTH + x] =
+                argb(DEFAULT_PALETTE[page[y][x] & 15]);
+        }
+    }
+    SDL_UpdateTexture(page_texture_, nullptr, pixels_.data(), GFX_WIDTH * sizeof(uint32_t));
+
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    const PicturePlacement place = place_picture(width, height);
+    const SDL_Rect target{place.x, place.y, place.width, place.height};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    if (make_textures(place.prescale_x, place.prescale_y)) {
+        SDL_SetRenderTarget(renderer_, scaled_texture_);
+        SDL_RenderCopy(renderer_, page_texture_, nullptr, nullptr);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, scaled_texture_, nullptr, &target);
+    } else {
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, page_texture_, nullptr, &target);
+    }
+    SDL_RenderPresent(renderer_);
+}
+
+void GameWindow::measure_refresh() {
+    SDL_DisplayMode mode{};
+    int refresh_hz = DEFAULT_REFRESH_HZ;
+    if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0) {
+        refresh_hz = mode.refresh_rate;
+    }
+    frame_us_ = 1000000 / refresh_hz;
+}

@@ -1,0 +1,54 @@
+// The game's window: shows the visual page, 4:3, letter-boxed, sharply scaled, resizable, with a
+// desktop full screen that Alt+Enter toggles.
+//
+// The page is enlarged by whole numbers with nearest-neighbour into a texture, which is then
+// smoothed down to the window's pixels: sharp pixels at any size without uneven rows.
+#pragma once
+
+#include <SDL_events.h>
+#include <SDL_render.h>
+#include <SDL_video.h>
+
+#include <cstdint>
+#include <vector>
+
+class GameWindow {
+  public:
+    GameWindow() = default;
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+    ~GameWindow() { destroy(); }
+
+    // Creates the window, hidden, with its renderer; false when the display cannot give them.
+    bool create();
+    void show();
+    void destroy();
+
+    // Notes what a window or renderer event asks of the picture.
+    void handle(const SDL_Event& event);
+    void toggle_full_screen();
+
+    // The visual page changed since it was last shown, or the window needs it drawn again.
+    bool needs_present() const;
+    void present();
+    // The time between two refreshes of the display the window is on.
+    int64_t frame_us() const { return frame_us_; }
+
+  private:
+    void measure_refresh();
+    bool make_textures(int prescale_x, int prescale_y);
+    void destroy_textures();
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* page_texture_ = nullptr;    // the page, one texel a pixel
+    SDL_Texture* scaled_texture_ = nullptr;  // the page enlarged by whole numbers
+    int prescale_x_ = 0;
+    int prescale_y_ = 0;
+    uint32_t shown_version_ = 0;
+    bool damaged_ = true;
+    int64_t frame_us_ = 0;
+    int windowed_width_ = 0;  // the size to go back to when leaving full screen
+    int windowed_height_ = 0;
+    std::vector<uint32_t> pixels_;
+};

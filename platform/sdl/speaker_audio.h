@@ -1,0 +1,51 @@
+// The speaker heard through the desktop's sound: port writes drive the model of timer channel 2,
+// whose level changes the synthesiser renders into an SDL audio queue as emulated time passes.
+//
+// The audio device is opened when a sound begins and closed after a while of silence; without a
+// device the game plays silently.
+#pragma once
+
+#include <SDL_audio.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/private/speaker_timer.h"
+#include "platform/sdl/speaker_synth.h"
+
+class SpeakerAudio {
+  public:
+    static constexpr double LATENCY_US = 50000.0;    // queued ahead of playback when a sound begins
+    static constexpr int64_t CLOSE_AFTER_MS = 3000;  // of silence, the device is given back
+
+    SpeakerAudio() = default;
+    SpeakerAudio(const SpeakerAudio&) = delete;
+    SpeakerAudio& operator=(const SpeakerAudio&) = delete;
+    ~SpeakerAudio() { close(); }
+
+    // A speaker port written at emulated time at_us.
+    void port_written(uint16_t port, uint8_t value, double at_us, int64_t real_ms);
+    // Emulated time has reached now_us: renders and queues the sound up to it.
+    void advance(double now_us, int64_t real_ms);
+    // When advance must be called again, in real milliseconds; empty when nothing is pending.
+    std::optional<int64_t> next_service_ms(int64_t real_ms) const;
+    void close();
+
+  private:
+    static constexpr int64_t SERVICE_MS = 10;
+
+    bool open_device();
+    bool begin_sound(const SpeakerEdge& first);
+    void play(const std::vector<SpeakerEdge>& edges);
+    void queue(const std::vector<float>& samples);
+
+    SpeakerTimer timer_;
+    SpeakerSynth synth_;
+    std::vector<SpeakerEdge> edges_;
+    std::vector<float> samples_;
+    SDL_AudioDeviceID device_ = 0;
+    bool unavailable_ = false;  // no sound to be had: the model runs, nothing is played
+    bool sounding_ = false;     // the synthesiser has output still to render
+    int64_t silent_since_ms_ = 0;
+};

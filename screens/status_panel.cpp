@@ -1,0 +1,60 @@
+#include "screens/status_panel.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "mechanics/scoring.h"
+#include "platform/kit.h"
+#include "render/text_cells.h"
+
+namespace screens {
+
+namespace {
+
+constexpr int16_t LABEL_COLUMN = 67;
+constexpr int16_t SCORE_COLUMN = 68;
+constexpr int16_t COUNT_COLUMN = 73;
+constexpr int16_t SCORE_WIDTH = 10;
+constexpr int16_t COUNT_WIDTH = 5;
+
+// Text sets only glyph pixels: a field is covered with full blocks in colour 0 before its value
+// is written.
+void blank_field(int16_t row, int16_t col, int16_t width) {
+    char blocks[SCORE_WIDTH];
+    std::memset(blocks, render::full_block_char, sizeof blocks);
+    gfx_locate(row, col);
+    gfx_text(blocks, width);
+}
+
+void draw_field(int16_t row, int16_t col, const char* format, long value, int16_t width) {
+    char text[24];
+    std::snprintf(text, sizeof text, format, value);
+    gfx_locate(row, col);
+    gfx_text(text, width);
+}
+
+void draw_panel_on(int16_t page) {
+    gfx_set_active_page(page);
+    gfx_set_color(0);
+    blank_field(7, SCORE_COLUMN, SCORE_WIDTH);
+    blank_field(9, COUNT_COLUMN, COUNT_WIDTH);
+    blank_field(11, COUNT_COLUMN, COUNT_WIDTH);
+    gfx_set_color(12);
+    render::draw_text(6, LABEL_COLUMN, "   Score:    ");
+    render::draw_text(8, LABEL_COLUMN, " Cubes Used: ");
+    render::draw_text(10, LABEL_COLUMN, "Blocks Used: ");
+    gfx_set_color(15);
+    draw_field(7, SCORE_COLUMN, "%10ld", mechanics::score, SCORE_WIDTH);
+    draw_field(9, COUNT_COLUMN, "%5ld", mechanics::cubes_used, COUNT_WIDTH);
+    draw_field(11, COUNT_COLUMN, "%5ld", mechanics::blocks_used, COUNT_WIDTH);
+}
+
+}  // namespace
+
+void draw_status_panel() {
+    draw_panel_on(0);
+    draw_panel_on(1);
+}
+
+}  // namespace screens

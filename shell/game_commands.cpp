@@ -1,0 +1,175 @@
+#include "shell/game_commands.h"
+
+#include <cstdint>
+
+#include "mechanics/blocks.h"
+#include "mechanics/gravity.h"
+#include "mechanics/placement.h"
+#include "mechanics/rotation.h"
+#include "mechanics/scoring.h"
+#include "platform/kit.h"
+#include "render/falling_block.h"
+#include "render/meshes.h"
+#include "screens/settings.h"
+#include "shell/key_buffer.h"
+
+namespace shell {
+
+namespace {
+
+constexpr uint8_t SCAN_RIGHT = 77;
+constexpr uint8_t SCAN_LEFT = 75;
+constexpr uint8_t SCAN_DOWN = 80;
+constexpr uint8_t SCAN_UP = 72;
+constexpr uint8_t SCAN_PAGE_DOWN = 81;
+constexpr uint8_t SCAN_END = 79;
+constexpr uint8_t SCAN_HOME = 71;
+constexpr uint8_t SCAN_PAGE_UP = 73;
+
+constexpr int SLIDE_FRAMES = 10;
+
+bool fits_after_moving(int mx, int my) {
+    mechanics::block_pos.x += static_cast<float>(mx);
+    mechanics::block_pos.y += static_cast<float>(my);
+    const bool free = mechanics::test_block_position() == mechanics::FIT_FREE;
+    mechanics::block_pos.x -= static_cast<float>(mx);
+    mechanics::block_pos.y -= static_cast<float>(my);
+    return free;
+}
+
+// The frames of a slide from the old cell, one over the other; frame 10 is at the new cell.
+void animate_slide(int mx, int my) {
+    gfx_set_active_page(0);
+    for (int i = 1; i <= SLIDE_FRAMES; ++i) {
+        if (screens::quick_moves == screens::QUICK_MOVES_FASTEST) {
+            break;
+        }
+        if (screens::quick_moves == screens::QUICK_MOVES_FASTER && i < SLIDE_FRAMES) {
+            continue;
+        }
+        render::draw_falling_block(render::block_cube_mesh, render::cube_mesh,
+                                   static_cast<float>(0.4 * i * mx),
+                                   static_cast<float>(0.3 * i * my), 0);
+    }
+    gfx_set_active_page(1);
+    mechanics::block_pos.x += static_cast<float>(mx);
+    mechanics::block_pos.y += static_cast<float>(my);
+}
+
+void slide(int mx, int my) {
+    if (fits_after_moving(mx, my)) {
+        animate_slide(mx, my);
+    }
+}
+
+// A diagonal move may not cut a corner: both one-axis steps must be free too.
+void slide_diagonally(int mx, int my) {
+    if (fits_after_moving(mx, my) && fits_after_moving(mx, 0) && fits_after_moving(0, my)) {
+        animate_slide(mx, my);
+    }
+}
+
+void drop() {
+    mechanics::drop_layer = static_cast<int16_t>(mechanics::block_pos.z);
+    gfx_set_active_page(0);
+    for (;;) {
+        mechanics::block_pos.z += 1;
+        if (mechanics::test_block_position() == mechanics::FIT_BLOCKED) {
+            mechanics::block_pos.z -= 1;
+            gfx_set_active_page(1);
+            return;
+        }
+        if (screens::quick_moves == screens::QUICK_MOVES_NORMAL) {
+            mechanics::copy_pit_area_to_shown_page();
+            render::draw_falling_block(render::block_cube_mesh, render::cube_mesh, 0, 0, 0);
+        }
+    }
+}
+
+void pause() {
+    gfx_set_active_page(0);
+    gfx_set_color(screens::background_frame_color);
+    gfx_rect(61, 518, 3, 346);
+    gfx_set_color(screens::background_color == screens::background_frame_color
+                      ? 15
+                      : screens::background_color);
+    gfx_locate(11, 29);
+    gfx_text("Game Paused", 11);
+    gfx_locate(12, 22);
+    gfx_text("Press Any Key To Continue", 25);
+    gfx_set_active_page(1);
+    kbd_wait_key();
+}
+
+}  // namespace
+
+void handle_game_key() {
+    mechanics::full_redraw = 0;
+    using mechanics::Axis;
+    switch (key_char) {
+        case KEY_BACKSPACE:
+            pause();
+            return;
+        case KEY_SPACE:
+            drop();
+            return;
+        default:
+            break;
+    }
+    switch (key_scan) {
+        case SCAN_RIGHT:
+            slide(1, 0);
+            return;
+        case SCAN_LEFT:
+            slide(-1, 0);
+            return;
+        case SCAN_DOWN:
+            slide(0, 1);
+            return;
+        case SCAN_UP:
+            slide(0, -1);
+            return;
+        default:
+            break;
+    }
+    switch (key_char) {
+        case 'q':
+            mechanics::turn_block(Axis::x, 1);
+            return;
+        case 'a':
+            mechanics::turn_block(Axis::x, -1);
+            return;
+        case 'w':
+            mechanics::turn_block(Axis::y, 1);
+            return;
+        case 's':
+            mechanics::turn_block(Axis::y, -1);
+            return;
+        case 'e':
+            mechanics::turn_block(Axis::z, 1);
+            return;
+        case 'd':
+            mechanics::turn_block(Axis::z, -1);
+            return;
+        default:
+            break;
+    }
+    switch (key_scan) {
+        case SCAN_PAGE_DOWN:
+            slide_diagonally(1, 1);
+            return;
+        case SCAN_END:
+            slide_diagonally(-1, 1);
+            return;
+        case SCAN_HOME:
+            slide_diagonally(-1, -1);
+            return;
+        case SCAN_PAGE_UP:
+            slide_diagonally(1, -1);
+            return;
+        default:
+            return;
+    }
+}
+
+}  // namespace shell

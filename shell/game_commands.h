@@ -1,0 +1,10 @@
+// The in-game commands: slides, the drop, the turns and the pause.
+#pragma once
+
+namespace shell {
+
+// Carries out the command of the key in key_char / key_scan on the falling block. Frames may be
+// drawn on page 0; page 1 is active on return.
+void handle_game_key();
+
+}  // namespace shell

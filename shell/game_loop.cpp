@@ -1,0 +1,149 @@
+#include "shell/game_loop.h"
+
+#include <initializer_list>
+
+#include "mechanics/blocks.h"
+#include "mechanics/gravity.h"
+#include "mechanics/layer_clearing.h"
+#include "mechanics/pit.h"
+#include "mechanics/placement.h"
+#include "mechanics/scoring.h"
+#include "platform/kit.h"
+#include "render/cube_painter.h"
+#include "render/game_screen.h"
+#include "render/text_cells.h"
+#include "screens/settings.h"
+#include "screens/status_panel.h"
+#include "shell/game_commands.h"
+#include "shell/key_buffer.h"
+
+namespace shell {
+
+int32_t fall_clock;
+int32_t now_clock;
+
+namespace {
+
+// Random cubes per layer of the lower half, by skill level 1 to 5.
+constexpr int16_t prefill_per_layer[] = {0, 0, 2, 4, 8, 16};
+
+void set_up_game() {
+    mechanics::clear_pit_grid();
+    random_seed(static_cast<uint32_t>(clock_seconds()));
+    mechanics::clear_layer_fill();
+    mechanics::clear_active_cells();
+    gfx_set_active_page(1);
+    gfx_erase();
+    prefill_pit();
+    mechanics::clear_full_layers();
+    render::draw_game_screen();
+    if (screens::skill_level > 1) {
+        render::paint_cubes(render::PAINT_FROZEN);
+    }
+    gfx_fade_in(2);
+    mechanics::block_pos = mechanics::BLOCK_ENTRY_POS;
+    mechanics::block_angle = mechanics::PitVector{0, 0, 0};
+}
+
+// Deals the next block and shows it; false when it cannot enter the pit.
+bool deal_next_block() {
+    update_speed();
+    mechanics::deal_block();
+    if (mechanics::test_block_position() != mechanics::FIT_FREE) {
+        return false;
+    }
+    mechanics::clear_full_layers();
+    mechanics::refresh_screen();
+    screens::draw_status_panel();
+    kbd_flush();
+    fall_clock = now_clock = clock_seconds();
+    return true;
+}
+
+// Whole seconds between two calendar times, as the difference of two times truncated.
+int32_t seconds_between(int32_t later, int32_t earlier) {
+    return static_cast<int32_t>(static_cast<double>(later) - static_cast<double>(earlier));
+}
+
+}  // namespace
+
+void play_game() {
+    set_up_game();
+    bool drop_requested = false;
+    while (deal_next_block()) {
+        for (;;) {
+            now_clock = clock_seconds();
+            if (drop_requested) {
+                drop_requested = false;
+                fall_clock = static_cast<int32_t>(static_cast<double>(now_clock) -
+                                                  screens::fall_interval + 1);
+            }
+            if (seconds_between(now_clock, fall_clock) < screens::fall_interval) {
+                // At most one key a pass; keys typed meanwhile are dropped.
+                kbd_poll_key(&key_char, &key_scan);
+                kbd_flush();
+                if (key_char == 0 && key_scan == 0) {
+                    continue;
+                }
+                if (key_char == KEY_ESC) {
+                    return;
+                }
+                handle_game_key();
+                mechanics::refresh_screen();
+                if (key_char == KEY_SPACE) {
+                    drop_requested = true;
+                }
+                key_char = 0;
+                key_scan = 0;
+                continue;
+            }
+            mechanics::gravity_step();
+            mechanics::refresh_screen();
+            // Read after the step, so its animation does not count against the next interval.
+            fall_clock = now_clock = clock_seconds();
+            if (mechanics::block_landed != 0) {
+                mechanics::block_landed = 0;
+                break;
+            }
+        }
+    }
+}
+
+void update_speed() {
+    if (screens::fall_interval <= 1) {
+        return;
+    }
+    if (mechanics::cubes_used < (11 - screens::fall_interval) * 100) {
+        return;
+    }
+    screens::fall_interval -= 1;
+    const int16_t level = static_cast<int16_t>(11 - screens::fall_interval);
+    for (int16_t page : {0, 1}) {
+        gfx_set_active_page(page);
+        render::rewrite_number_2d(3, 2, level);
+    }
+}
+
+void prefill_pit() {
+    const int16_t per_layer = prefill_per_layer[screens::skill_level];
+    if (per_layer == 0) {
+        return;
+    }
+    for (int layer = screens::pit_depth - 1; layer >= (screens::pit_depth + 1) / 2; --layer) {
+        for (int placed = 0; placed < per_layer;) {
+            const int x = random_next() % mechanics::PIT_SIZE;
+            const int y = random_next() % mechanics::PIT_SIZE;
+            if (mechanics::pit_grid[x][y][layer] == mechanics::CELL_EMPTY) {
+                mechanics::pit_grid[x][y][layer] = mechanics::CELL_FROZEN;
+                ++placed;
+            }
+        }
+    }
+}
+
+void reset_game_loop() {
+    fall_clock = 0;
+    now_clock = 0;
+}
+
+}  // namespace shell

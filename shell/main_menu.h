@@ -1,0 +1,10 @@
+// The main-menu dispatcher: the keys of the menu and of the screens opened from it.
+#pragma once
+
+namespace shell {
+
+// Starts from the key already in key_char and runs the screen or action of each key until the
+// key is Enter or Esc, which it leaves in key_char.
+void run_main_menu();
+
+}  // namespace shell

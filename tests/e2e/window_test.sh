@@ -1,0 +1,167 @@
+#!/bin/bash
+# The real program in a real window: Xvfb stands in for the desktop, xdotool for the player's
+# keyboard, ImageMagick for the player's eyes.
+#
+# window_test.sh VORKA VORKA_SCRIPT VORKA_IMG CLOSE_WINDOW
+set -euo pipefail
+
+vorka=$(realpath "$1")
+vorka_script=$(realpath "$2")
+library=$(realpath "$3")
+close_window=$(realpath "$4")
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+for tool in Xvfb xdotool import convert compare; do
+    command -v "$tool" > /dev/null ||
+        fail "$tool is missing (Debian packages: xvfb xdotool imagemagick)"
+done
+[ -f "$library" ] || fail "no image library at $library"
+
+work=$(mktemp -d)
+xvfb_pid=
+game_pid=
+cleanup() {
+    [ -n "$game_pid" ] && kill "$game_pid" 2> /dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Runs vorka in a fresh folder $work/$1 holding the listed files; its output goes beside it.
+start_vorka() {
+    local folder=$work/$1
+    shift
+    mkdir "$folder"
+    [ $# -gt 0 ] && cp "$@" "$folder/"
+    (cd "$folder" && exec "$vorka" > "$folder.out" 2> "$folder.err") &
+    game_pid=$!
+}
+
+# Waits up to $1 seconds for the game to end; its exit code goes to $game_code.
+wait_for_end() {
+    local tenths=$(($1 * 10))
+    for ((i = 0; i < tenths; ++i)); do
+        kill -0 "$game_pid" 2> /dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$game_pid" 2> /dev/null && fail "vorka is still running after $1 s"
+    game_code=0
+    wait "$game_pid" || game_code=$?
+    game_pid=
+}
+
+# The game's exit code, and its standard output: exactly the line given, or nothing.
+expect_output() {
+    local name=$1 code=$2 line=$3
+    [ "$game_code" = "$code" ] || fail "$name: exit code $game_code, expected $code"
+    if [ -z "$line" ]; then
+        [ ! -s "$work/$name.out" ] || fail "$name: printed '$(cat "$work/$name.out")'"
+    else
+        [ "$(cat "$work/$name.out"; echo .)" = "$(printf '%s\n.' "$line")" ] ||
+            fail "$name: printed '$(cat "$work/$name.out")', not one line '$line'"
+    fi
+}
+
+window_id() { (xdotool search --onlyvisible --name '^Vorka$' 2> /dev/null || true) | head -1; }
+
+wait_for_window() {
+    for _ in $(seq 1 500); do
+        window=$(window_id)
+        [ -n "$window" ] && return
+        sleep 0.02
+    done
+    fail "no window appeared"
+}
+
+# Pixels of two pictures that differ by more than a little.
+differing() { compare -metric AE -fuzz 10% "$1" "$2" null: 2>&1 || true; }
+
+# Without a display: one line of refusal, exit code 1, nothing touched. The rest of the
+# arguments set the environment.
+refused_without_display() {
+    local name=$1
+    shift
+    mkdir "$work/$name"
+    game_code=0
+    (cd "$work/$name" && env -u DISPLAY -u WAYLAND_DISPLAY "$@" "$vorka" > "$work/$name.out" \
+        2> "$work/$name.err") || game_code=$?
+    expect_output "$name" 1 "Sorry, this program requires a 640 x 350 VGA graphics mode."
+    [ -z "$(ls -A "$work/$name")" ] || fail "$name: vorka left files behind"
+}
+refused_without_display no_display_x11 SDL_VIDEODRIVER=x11
+refused_without_display no_display_any -u SDL_VIDEODRIVER
+
+# A display of our own, on a number nobody uses.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 1 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=:$(head -1 "$work/display")
+
+# Without the image library: its message, exit code 1, the window gone.
+start_vorka missing_library
+wait_for_end 10
+expect_output missing_library 1 "Error opening VORKA.IMG image file."
+[ -z "$(window_id)" ] || fail "the window stayed after the missing library"
+
+# The title as the headless backend draws it, and as the window must show it: 640 x 350 shown
+# 4:3, enlarged by whole numbers with nearest-neighbour and then smoothed to 640 x 480.
+mkdir "$work/expected"
+cp "$library" "$work/expected/"
+printf 'wait 2\nsnap title.png\n' > "$work/expected/title.script"
+(cd "$work/expected" && "$vorka_script" title.script) || fail "vorka-script could not draw the title"
+convert "$work/expected/title.png" -filter point -resize '640x700!' -interpolate bilinear \
+    -interpolative-resize '640x480!' "$work/title.png"
+convert -size 640x480 xc:black "$work/black.png"
+title_pixels=$(differing "$work/title.png" "$work/black.png")
+
+# The title dissolves in, and is seen to do so.
+start_vorka title "$library"
+wait_for_window
+for shot in $(seq 1 16); do
+    import -window "$window" "$work/shot_$shot.png"
+    sleep 0.07
+done
+sleep 0.5
+import -window "$window" "$work/after.png"
+[ "$(identify -format %wx%h "$work/after.png")" = 640x480 ] || fail "the window is not 640 x 480"
+shown_before=0
+partial=0
+for shot in $(seq 1 16); do
+    shown=$(differing "$work/shot_$shot.png" "$work/black.png")
+    [ "$shown" -ge "$shown_before" ] || fail "the dissolve went back ($shown after $shown_before)"
+    shown_before=$shown
+    if [ $((shown * 20)) -gt "$title_pixels" ] && [ $((shown * 20)) -lt $((title_pixels * 19)) ]; then
+        partial=1
+    fi
+done
+[ "$partial" = 1 ] || fail "no picture shows the dissolve half done"
+wrong=$(differing "$work/after.png" "$work/title.png")
+[ $((wrong * 100)) -lt 307200 ] || fail "the title differs in $wrong pixels from the 4:3 picture"
+
+# Alt+Enter belongs to the window, not to the game; Esc leaves from the main loop: exit code 1,
+# the window gone.
+xdotool windowfocus --sync "$window"
+xdotool key alt+Return
+xdotool key Escape
+wait_for_end 15
+expect_output title 1 ""
+[ -z "$(window_id)" ] || fail "the window stayed after Esc"
+
+# Closing the window ends the program by the game's own way out, also while it dissolves.
+start_vorka closed "$library"
+wait_for_window
+sleep 0.3
+"$close_window" "$window"
+wait_for_end 10
+expect_output closed 1 ""
+[ -z "$(window_id)" ] || fail "the window stayed after it was closed"
+
+echo "window test passed"
