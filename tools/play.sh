@@ -1,8 +1,17 @@
 #!/bin/bash
-# Installs what is missing, builds the game and plays it in the player's data folder.
+# Installs what is missing, builds the game and plays it in the player's data folder, where the
+# best scores are kept between runs.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source_dir="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$source_dir"
 
-echo "The windowed game is not built yet: only the headless driver vorka-script exists so far."
-echo "Run tools/test.sh to build it and run the tests."
-exit 1
+tools/install-packages.sh build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev
+
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORKA_BUILD_TESTS=OFF
+cmake --build build/release
+
+data_dir="${XDG_DATA_HOME:-$HOME/.local/share}/vorka"
+mkdir -p "$data_dir"
+cp build/release/vorka.img "$data_dir/vorka.img"
+cd "$data_dir"
+exec "$source_dir/build/release/vorka"
