@@ -1,7 +1,5 @@
 // vorka-script: its script language, and whole runs of the program through the tool.
 #include <gtest/gtest.h>
-#include <png.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/script_tool.h"
 #include "tests/support/temp_folder.h"
 #include "tools/script/script_parser.h"
 
@@ -66,52 +65,6 @@ TEST(ScriptParser, ReportsTheFirstLineItCannotRead) {
         EXPECT_FALSE(script.error.empty()) << text;
         EXPECT_TRUE(script.lines.empty()) << text;
     }
-}
-
-struct ToolRun {
-    int exit_code;
-    std::string output;
-};
-
-// Runs vorka-script on the script text in the current folder.
-ToolRun run_tool(const std::string& script_text) {
-    std::ofstream("test.script") << script_text;
-    const std::string command = std::string(VORKA_SCRIPT_TOOL) + " test.script 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-        output += buffer;
-    }
-    const int status = pclose(pipe);
-    return ToolRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
-
-// The colour indices of a snapshot, row by row.
-std::vector<uint8_t> read_snapshot(const std::string& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    std::vector<uint8_t> pixels;
-    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
-        return pixels;
-    }
-    EXPECT_EQ(image.width, 640u);
-    EXPECT_EQ(image.height, 350u);
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr);
-    for (size_t i = 0; i < rgb.size(); i += 3) {
-        pixels.push_back(
-            static_cast<uint8_t>(rgb[i] / 85 * 16 + rgb[i + 1] / 85 * 4 + rgb[i + 2] / 85));
-    }
-    return pixels;
-}
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 class ScriptRun : public ::testing::Test {

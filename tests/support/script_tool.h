@@ -1,0 +1,22 @@
+// Runs the vorka-script tool from a test and reads back what it wrote.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct ToolRun {
+    int exit_code;
+    std::string output;  // standard output and standard error
+};
+
+// Runs vorka-script on the script text in the current folder.
+ToolRun run_tool(const std::string& script_text);
+
+// The palette index of every pixel of a snapshot, row by row; empty if it cannot be read.
+std::vector<uint8_t> read_snapshot(const std::string& path);
+
+std::string read_file(const std::string& path);
+
+// The number in a field of a state file, such as "score"; -1 when it is missing.
+long state_number(const std::string& state, const std::string& field);
