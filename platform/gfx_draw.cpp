@@ -76,9 +76,11 @@ void gfx_move(int16_t x, int16_t y) {
 
 void gfx_draw(int16_t x, int16_t y) {
     int touched = 0;
+    PagePixels& page = video_page(video.active_page);
+    const uint8_t color = static_cast<uint8_t>(video.color & 15);
     walk_line(video.cursor_x, video.cursor_y, x, y, [&](int px, int py) {
         if (on_page(px, py)) {
-            video_plot(px, py);
+            page[py][px] = color;
             ++touched;
         }
     });

@@ -1,0 +1,200 @@
+#include "tests/soak/soak_player.h"
+
+#include <cstring>
+
+#include "mechanics/blocks.h"
+#include "mechanics/pit.h"
+#include "mechanics/placement.h"
+#include "mechanics/scoring.h"
+#include "platform/keyboard_ring.h"
+#include "platform/kit.h"
+#include "platform/kit_reset.h"
+#include "platform/screen_pages.h"
+#include "screens/settings.h"
+#include "shell/game_loop.h"
+#include "shell/key_buffer.h"
+#include "shell/main_loop.h"
+
+namespace {
+
+// A guarantee broken: ends the game at once.
+struct Broken {
+    std::string what;
+};
+
+struct GameKey {
+    uint8_t character;
+    uint8_t scan;
+    int weight;
+};
+
+// Every in-game key, a few that mean nothing, and the pause and Esc rarely.
+constexpr GameKey game_keys[] = {
+    {0, 77, 40},  {0, 75, 40},   {0, 80, 40},  {0, 72, 40},  {0, 81, 15},
+    {0, 79, 15},  {0, 71, 15},   {0, 73, 15},  {'q', 0, 20}, {'a', 0, 20},
+    {'w', 0, 20}, {'s', 0, 20},  {'e', 0, 20}, {'d', 0, 20}, {' ', 0x39, 25},
+    {'Q', 0, 2},  {13, 0x1C, 2}, {0, 82, 2},   {8, 0x0E, 1}, {27, 1, 0},
+};
+constexpr int ESC_ONE_IN = 3000;  // keys pressed
+
+// Roughly one key every 0.2 s of a waiting game, which polls every millisecond.
+constexpr int POLLS_PER_KEY = 200;
+
+// Colours that only the falling block uses in a game. The whole page is looked at without an
+// early stop, which lets the compiler compare many pixels at a time.
+bool shows_falling_block(const PagePixels& page) {
+    const uint8_t* pixels = &page[0][0];
+    const uint8_t fill = static_cast<uint8_t>(screens::active_color);
+    const uint8_t frame = static_cast<uint8_t>(screens::active_frame_color);
+    uint8_t found = 0;
+    for (size_t i = 0; i < sizeof(PagePixels); ++i) {
+        found |= static_cast<uint8_t>((pixels[i] == fill) | (pixels[i] == frame));
+    }
+    return found != 0;
+}
+
+bool key_char_was_esc() {
+    return shell::key_char == shell::KEY_ESC;
+}
+
+}  // namespace
+
+SoakSettings settings_for_seed(uint32_t seed) {
+    static constexpr int16_t depths[] = {16, 12, 9};
+    return SoakSettings{depths[seed % 3],
+                        static_cast<int16_t>(seed / 3 % 3),
+                        static_cast<int16_t>(seed / 9 % 5 + 1),
+                        static_cast<int16_t>(seed / 45 % 5),
+                        static_cast<int16_t>(seed % 7 % 3 + 1),
+                        static_cast<int16_t>(seed % 2)};
+}
+
+SoakPlayer::SoakPlayer(uint32_t seed) : random_(seed) {
+    set_stop_when_events_done(false);
+    set_calendar_start(DEFAULT_CALENDAR_START + static_cast<int64_t>(seed) * 7919);
+}
+
+std::string SoakPlayer::play(const SoakSettings& settings) {
+    install_backend(this);
+    kit_reset();
+    shell::reset_game_state();
+    mechanics::init_shape_table();
+    gfx_set_mode(GFX_MODE_EGA_16);
+    gfx_set_visual_page(0);
+    gfx_set_hidden_page(1);
+    gfx_set_active_page(1);
+    screens::pit_depth = settings.pit_depth;
+    screens::quick_moves = settings.quick_moves;
+    screens::skill_level = settings.skill_level;
+    screens::block_set = settings.block_set;
+    screens::fall_interval = settings.fall_interval;
+    screens::start_interval = settings.fall_interval;
+    screens::sound_on = settings.sound_on;
+    try {
+        shell::play_game();
+        // The game is over: a block that could not enter was dealt but never put in the pit.
+        check_guarantees(key_char_was_esc() ? BlockState::in_pit : BlockState::refused_entry);
+    } catch (const Broken& broken) {
+        return broken.what;
+    }
+    install_backend(nullptr);
+    return {};
+}
+
+void SoakPlayer::pump_events() {
+    if (visual_page_version() != checked_version_) {
+        checked_version_ = visual_page_version();
+        check_guarantees(BlockState::in_pit);
+    }
+    if (keyboard_ring_count() == 0 && random_() % POLLS_PER_KEY == 0) {
+        press_random_key();
+    }
+}
+
+// The pause waits for a key: the player gives one after a while.
+void SoakPlayer::wait_for_key() {
+    spend_us(static_cast<int64_t>(random_() % 3000000));
+    press(static_cast<uint8_t>('a' + random_() % 26), 0);
+}
+
+void SoakPlayer::press_random_key() {
+    if (random_() % ESC_ONE_IN == 0) {
+        press(27, 1);
+        return;
+    }
+    int total = 0;
+    for (const GameKey& key : game_keys) {
+        total += key.weight;
+    }
+    int pick = static_cast<int>(random_() % static_cast<uint32_t>(total));
+    for (const GameKey& key : game_keys) {
+        if (pick < key.weight) {
+            press(key.character, key.scan);
+            return;
+        }
+        pick -= key.weight;
+    }
+}
+
+void SoakPlayer::press(uint8_t character, uint8_t scan) {
+    keys_.push_back(PressedKey{now_us(), character, scan});
+    keyboard_ring_push(character, scan);
+}
+
+void SoakPlayer::check_guarantees(BlockState block) {
+    using namespace mechanics;
+    const int depth = screens::pit_depth;
+    if (block == BlockState::in_pit && active_block.cube_count > 0) {
+        int active = 0;
+        for (int x = 0; x < PIT_SIZE; ++x) {
+            for (int y = 0; y < PIT_SIZE; ++y) {
+                for (int layer = 0; layer < PIT_LAYERS; ++layer) {
+                    if (pit_grid[x][y][layer] == CELL_ACTIVE) {
+                        ++active;
+                        if (layer >= depth) {
+                            throw Broken{"an active cell below the floor"};
+                        }
+                    }
+                }
+            }
+        }
+        if (active != active_block.cube_count) {
+            throw Broken{"the active cells are not the falling block's cubes"};
+        }
+        if (test_block_position() != FIT_FREE) {
+            throw Broken{"the falling block is outside the pit or on a frozen cube"};
+        }
+    }
+    for (int layer = 0; layer < depth; ++layer) {
+        int frozen = 0;
+        for (int x = 0; x < PIT_SIZE; ++x) {
+            for (int y = 0; y < PIT_SIZE; ++y) {
+                frozen += pit_grid[x][y][layer] == CELL_FROZEN;
+            }
+        }
+        if (frozen != layer_fill[layer]) {
+            throw Broken{"layer_fill differs from a recount in layer " + std::to_string(layer)};
+        }
+        if (frozen == LAYER_CELLS) {
+            throw Broken{"a full layer stayed after the clearing, layer " + std::to_string(layer)};
+        }
+    }
+    if (score < last_score_) {
+        throw Broken{"the score fell"};
+    }
+    last_score_ = score;
+    if (blocks_used != blocks_seen_) {
+        if (blocks_used != blocks_seen_ + 1) {
+            throw Broken{"more than one block landed in one step"};
+        }
+        expected_cubes_ = static_cast<int16_t>(expected_cubes_ + falling_cubes_);
+        blocks_seen_ = blocks_used;
+    }
+    if (cubes_used != expected_cubes_) {
+        throw Broken{"cubes_used differs from the cubes of the landed blocks"};
+    }
+    falling_cubes_ = active_block.cube_count;
+    if (shows_falling_block(page_pixels(1))) {
+        throw Broken{"page 1 shows the falling block"};
+    }
+}

@@ -1,0 +1,60 @@
+// A headless player that presses random in-game keys through whole games and checks the game's
+// guarantees after every step.
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless_backend.h"
+
+struct SoakSettings {
+    int16_t pit_depth;
+    int16_t quick_moves;
+    int16_t skill_level;
+    int16_t block_set;
+    int16_t fall_interval;
+    int16_t sound_on;
+};
+
+struct PressedKey {
+    int64_t at_us;
+    uint8_t character;
+    uint8_t scan;
+};
+
+// The settings of the game of a seed: every depth, quick-moves mode, skill level and block set
+// comes round as the seeds go on.
+SoakSettings settings_for_seed(uint32_t seed);
+
+class SoakPlayer : public HeadlessBackend {
+  public:
+    explicit SoakPlayer(uint32_t seed);
+
+    // Plays one game to its end; the first broken guarantee, or an empty string.
+    std::string play(const SoakSettings& settings);
+
+    const std::vector<PressedKey>& keys() const { return keys_; }
+    int32_t final_score() const { return last_score_; }
+    int16_t blocks() const { return blocks_seen_; }
+
+    void pump_events() override;
+    void wait_for_key() override;
+
+  private:
+    enum class BlockState { in_pit, refused_entry };
+
+    void check_guarantees(BlockState block);
+    void press_random_key();
+    void press(uint8_t character, uint8_t scan);
+
+    std::mt19937 random_;
+    std::vector<PressedKey> keys_;
+    std::string failure_;
+    uint32_t checked_version_ = 0;
+    int32_t last_score_ = 0;
+    int16_t blocks_seen_ = 0;
+    int16_t expected_cubes_ = 0;
+    int16_t falling_cubes_ = 0;
+};
