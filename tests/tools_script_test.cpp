@@ -67,6 +67,14 @@ TEST(ScriptParser, ReportsTheFirstLineItCannotRead) {
     }
 }
 
+TEST(ScriptParser, WaitsBeyondWhatADoubleHoldsAreReadWithoutAnException) {
+    const ParsedScript tiny = parse_script("wait 0." + std::string(400, '0') + "1\n");
+    ASSERT_EQ(tiny.error_line, 0) << tiny.error;
+    EXPECT_EQ(tiny.lines[0].value, 0);
+    const ParsedScript huge = parse_script("wait 1" + std::string(400, '0') + "\n");
+    EXPECT_EQ(huge.error_line, 1);
+}
+
 class ScriptRun : public ::testing::Test {
   protected:
     TempFolder folder;

@@ -1,11 +1,70 @@
 #!/bin/bash
-# Installs what is missing, builds everything and runs every test.
+# Installs what is missing, builds everything and runs every test: the suite as the game ships,
+# the suite again under AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzzer for a
+# minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 tools/install-packages.sh build-essential cmake ninja-build pkg-config libgtest-dev libpng-dev libbenchmark-dev clang-format git \
-    libsdl2-dev libx11-dev xvfb xdotool imagemagick
+    libsdl2-dev libx11-dev xvfb xdotool imagemagick \
+    clang libclang-rt-14-dev desktop-file-utils
 
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORKA_WERROR=ON
 cmake --build build/test
 ctest --test-dir build/test --output-on-failure -j "$(nproc)"
+
+# Under the sanitizers every report, also one from a program that a test starts, is written to a
+# file in build/asan/reports: any file there fails the run, whatever the test made of the exit.
+# Built with clang, whose one runtime writes the reports of both sanitizers to those files.
+# The soak plays fewer games here, as each costs ten times as much. The tests of the real window
+# run without the leak check: Mesa's GL driver leaks and is unloaded before the check, so that its
+# leaks cannot be told from ours; every other report still counts.
+sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+cmake -S . -B build/asan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE= \
+    -DVORKA_WERROR=ON -DVORKA_SOAK_GAMES=160 -DCMAKE_CXX_FLAGS="-O1 -g1 $sanitizers" \
+    -DCMAKE_EXE_LINKER_FLAGS="$sanitizers"
+cmake --build build/asan
+reports="$PWD/build/asan/reports"
+rm -rf "$reports"
+mkdir -p "$reports"
+asan_options="log_path=$reports/asan:abort_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1"
+ubsan_options="log_path=$reports/ubsan:print_stacktrace=1:halt_on_error=1"
+status=0
+ASAN_OPTIONS="$asan_options:detect_leaks=1" UBSAN_OPTIONS="$ubsan_options" \
+    ctest --test-dir build/asan --output-on-failure -j "$(nproc)" -E '^Window' || status=$?
+ASAN_OPTIONS="$asan_options:detect_leaks=0" UBSAN_OPTIONS="$ubsan_options" \
+    ctest --test-dir build/asan --output-on-failure -j "$(nproc)" -R '^Window' || status=$?
+if [ -n "$(ls -A "$reports")" ]; then
+    echo "Sanitizer reports:"
+    cat "$reports"/*
+    status=1
+fi
+[ "$status" -eq 0 ]
+
+# Each fuzzer for 60 seconds, all at once, from its seeds and the inputs that once failed; a
+# crash leaves the input in build/fuzzers/artifacts, to be kept in tests/data/fuzz/<harness>/.
+cmake -S . -B build/fuzzers -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVORKA_WERROR=ON -DVORKA_BUILD_FUZZERS=ON -DVORKA_BUILD_TESTS=OFF -DVORKA_BUILD_WINDOW=OFF
+cmake --build build/fuzzers
+harnesses=(image_library score_file script_parser)
+pids=()
+for harness in "${harnesses[@]}"; do
+    mkdir -p "build/fuzzers/corpus/$harness" build/fuzzers/artifacts
+    dictionary=()
+    [ -f "fuzz/$harness.dict" ] && dictionary=("-dict=$PWD/fuzz/$harness.dict")
+    "build/fuzzers/fuzz/${harness}_fuzzer" -max_total_time=60 -timeout=10 -rss_limit_mb=2048 \
+        -max_len=4096 "${dictionary[@]}" -artifact_prefix="$PWD/build/fuzzers/artifacts/$harness-" \
+        "$PWD/build/fuzzers/corpus/$harness" "$PWD/tests/data/fuzz/$harness" \
+        > "build/fuzzers/$harness.log" 2>&1 &
+    pids+=($!)
+done
+for i in "${!harnesses[@]}"; do
+    if wait "${pids[$i]}"; then
+        echo "fuzz ${harnesses[$i]}: $(grep -E '^Done' "build/fuzzers/${harnesses[$i]}.log")"
+    else
+        echo "fuzz ${harnesses[$i]} FAILED:"
+        tail -n 40 "build/fuzzers/${harnesses[$i]}.log"
+        status=1
+    fi
+done
+exit "$status"

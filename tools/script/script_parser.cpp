@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 namespace {
@@ -73,7 +74,8 @@ std::optional<int64_t> parse_seconds(const std::string& text) {
         text.find('.') != text.rfind('.') || text == ".") {
         return std::nullopt;
     }
-    const double seconds = std::stod(text);
+    // strtod never throws: a value too small for a double reads as 0, one too large as infinity.
+    const double seconds = std::strtod(text.c_str(), nullptr);
     if (!(seconds <= 1e6)) {
         return std::nullopt;
     }

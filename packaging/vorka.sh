@@ -1,0 +1,17 @@
+#!/bin/sh
+# Vorka's launcher: starts the game in the player's data folder, where the best scores are kept,
+# with a current copy of the image library. The program and the library are found beside this
+# script, so that the installed tree may live under any prefix.
+set -e
+
+prefix=$(dirname "$(dirname "$(readlink -f "$0")")")
+library="$prefix/share/vorka/vorka.img"
+data="${XDG_DATA_HOME:-${HOME:?is not set}/.local/share}/vorka"
+
+mkdir -p "$data"
+# A copy keeps the installed file's time, so that a newer installed library replaces it.
+if [ ! -f "$data/vorka.img" ] || [ "$library" -nt "$data/vorka.img" ]; then
+    cp -p "$library" "$data/vorka.img"
+fi
+cd "$data"
+exec "$prefix/lib/games/vorka/vorka"
