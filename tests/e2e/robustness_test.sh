@@ -30,8 +30,9 @@ work=$(mktemp -d)
 xvfb_pid=
 game_pid=
 cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2> /dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null || true
+    for pid in $game_pid $xvfb_pid; do
+        kill "$pid" 2> /dev/null || true
+    done
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -190,6 +191,7 @@ record() {
 
 # The default table: ten scores 1000000000 down to 1, no names, no dates.
 default_table() {
+    local score
     for ((score = 1000000000; score > 0; score /= 10)); do
         record .......... "$score" "  -  -    "
     done
@@ -198,7 +200,7 @@ default_table() {
 # The default table with the score $1 entered under the name $2 on the clock's day, below any
 # equal score.
 table_with() {
-    local score=$1 name=$2 entered=0 kept=0 day
+    local score=$1 name=$2 entered=0 kept=0 old day
     day=$(date -u -d "@$clock" '+%_m-%_d-%Y')
     for ((old = 1000000000; kept + entered < 10; old /= 10)); do
         if [ "$entered" = 0 ] && [ "$score" -gt "$old" ]; then
@@ -220,7 +222,8 @@ for _ in $(seq 1 100); do
     sleep 0.1
 done
 [ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=:$(head -1 "$work/display")
+DISPLAY=:$(head -1 "$work/display")
+export DISPLAY
 
 # No sound device: ALSA without a single card. A whole game with a cleared layer, whose sweep
 # finds nothing to play on, then the name and the prompt: the game plays on silently and says
