@@ -106,13 +106,15 @@ void gfx_fade_in(int16_t delay) {
 }
 
 void gfx_copy_page(int16_t source, int16_t dest) {
+    // The copy takes its time before the new picture shows, as the old one stayed on the screen
+    // while the adapter copied over it.
+    pacing_spend(pacing::CALL_US + pacing::FILL_US_PER_PIXEL * GFX_WIDTH * GFX_HEIGHT);
     PagePixels& from = video_page(source);
     PagePixels& to = video_page(dest);
     if (&from != &to) {
         std::memcpy(to, from, sizeof(PagePixels));
     }
     video_touch_page(dest);
-    pacing_spend(pacing::CALL_US + pacing::FILL_US_PER_PIXEL * GFX_WIDTH * GFX_HEIGHT);
 }
 
 void gfx_transfer(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy, int16_t newx,
@@ -135,6 +137,8 @@ void gfx_transfer(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy, int16_
     if (x0 > x1 || y0 > y1) {
         return;
     }
+    // As for a page copy, the time passes while the old picture is still shown.
+    pacing_spend(pacing::FILL_US_PER_PIXEL * static_cast<double>(x1 - x0 + 1) * (y1 - y0 + 1));
     PagePixels& from = video_page(source);
     PagePixels& to = video_page(dest);
     const int dx = newx - minx;
@@ -151,5 +155,4 @@ void gfx_transfer(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy, int16_
         }
     }
     video_touch_page(dest);
-    pacing_spend(pacing::FILL_US_PER_PIXEL * static_cast<double>(run) * (y1 - y0 + 1));
 }
