@@ -129,8 +129,14 @@ for shot in $(seq 1 16); do
     import -window "$window" "$work/shot_$shot.png"
     sleep 0.07
 done
-sleep 0.5
-import -window "$window" "$work/after.png"
+# The whole title, once the dissolve has ended (it then holds for three seconds); a loaded machine
+# may take a little longer over the dissolve.
+for _ in $(seq 1 25); do
+    sleep 0.1
+    import -window "$window" "$work/after.png"
+    wrong=$(differing "$work/after.png" "$work/title.png")
+    [ $((wrong * 100)) -lt 307200 ] && break
+done
 [ "$(identify -format %wx%h "$work/after.png")" = 640x480 ] || fail "the window is not 640 x 480"
 shown_before=0
 partial=0
@@ -143,7 +149,6 @@ for shot in $(seq 1 16); do
     fi
 done
 [ "$partial" = 1 ] || fail "no picture shows the dissolve half done"
-wrong=$(differing "$work/after.png" "$work/title.png")
 [ $((wrong * 100)) -lt 307200 ] || fail "the title differs in $wrong pixels from the 4:3 picture"
 
 # Alt+Enter belongs to the window, not to the game; Esc leaves from the main loop: exit code 1,
