@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     decoded.x0 = 0x5A5A;  // a refused input must leave the picture as it was
     const PcxStatus status = pcx_decode(data, size, decoded);
     if (status == PcxStatus::ok) {
-        FUZZ_CHECK(decoded.width > 0 && decoded.height > 0);
+        FUZZ_CHECK(decoded.x0 + decoded.width <= 640 && decoded.y0 + decoded.height <= 350);
         FUZZ_CHECK(decoded.pixels.size() == static_cast<size_t>(decoded.width) * decoded.height);
         check_colors(decoded.pixels.data(), decoded.pixels.size());
     } else {

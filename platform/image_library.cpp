@@ -5,8 +5,9 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <limits>
 #include <string>
-#include <vector>
 
 #include "platform/gfx.h"
 #include "platform/pacing.h"
@@ -74,14 +75,34 @@ void draw_picture(const PcxPicture& picture) {
     pacing_spend(pacing::FILL_US_PER_PIXEL * shown_width * shown_height);
 }
 
-// Reads the record's data, decodes it whole and only then draws it.
-int16_t show_record(std::FILE* file, uint32_t length) {
-    std::vector<uint8_t> data(length);
-    if (std::fread(data.data(), 1, data.size(), file) != data.size()) {
-        return SHOW_BAD_PICTURE;
+// The data of one record of an open library, read where the decoder asks.
+class RecordSource : public PcxSource {
+  public:
+    RecordSource(std::FILE* file, uint64_t offset, uint64_t length)
+        : file_(file), offset_(offset), length_(length) {}
+    uint64_t size() const override { return length_; }
+    bool read(uint64_t offset, uint8_t* out, size_t n) override {
+        const uint64_t at = offset_ + offset;
+        if (offset > length_ || n > length_ - offset ||
+            at > static_cast<uint64_t>(std::numeric_limits<long>::max())) {
+            return false;
+        }
+        return std::fseek(file_, static_cast<long>(at), SEEK_SET) == 0 &&
+               std::fread(out, 1, n, file_) == n;
     }
+
+  private:
+    std::FILE* file_;
+    uint64_t offset_;
+    uint64_t length_;
+};
+
+// Decodes the record's picture whole and only then draws it; the decoder reads the data as it
+// goes, so a record that claims more than its picture can use costs no memory for the rest.
+int16_t show_record(std::FILE* file, uint64_t offset, uint32_t length) {
+    RecordSource source(file, offset, length);
     PcxPicture picture;
-    if (pcx_decode(data.data(), data.size(), picture) != PcxStatus::ok) {
+    if (pcx_decode(source, picture) != PcxStatus::ok) {
         return SHOW_BAD_PICTURE;
     }
     draw_picture(picture);
@@ -90,7 +111,12 @@ int16_t show_record(std::FILE* file, uint32_t length) {
 
 }  // namespace
 
+// A folder of that name is no library: it could not be opened on the game's machine.
 int16_t img_open(const char* name) {
+    std::error_code error;
+    if (std::filesystem::is_directory(name, error)) {
+        return 0;
+    }
     for (size_t i = 0; i < libraries.size(); ++i) {
         if (libraries[i] == nullptr) {
             libraries[i] = std::fopen(name, "rb");
@@ -130,7 +156,7 @@ int16_t img_show_pcx(const char* name, uint16_t /*flags*/, int16_t handle) {
             if (header[NAME_SIZE] != TYPE_PCX || length > file_size - offset) {
                 return SHOW_BAD_PICTURE;
             }
-            return show_record(file, length);
+            return show_record(file, offset, length);
         }
         offset += length;
         if (offset > file_size) {

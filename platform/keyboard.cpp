@@ -92,9 +92,12 @@ void kbd_wait_key() {
     wait_and_pop();
 }
 
+// Mended: the second code of an extended key half read by console input goes too, so that it
+// cannot become the first character of the next name entry.
 void kbd_flush() {
     backend().pump_events();
     head = tail;
+    console_pending_scan = -1;
 }
 
 uint8_t kbd_read_console_code() {

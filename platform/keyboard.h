@@ -12,7 +12,7 @@ void kbd_get_key(uint8_t* key, uint8_t* aux);
 void kbd_poll_key(uint8_t* key, uint8_t* aux);
 // Drops the keys waiting, then waits for one.
 void kbd_wait_key();
-// Drops every key typed and not yet read.
+// Drops every key typed and not yet read, the scan code console input still owes included.
 void kbd_flush();
 // Console input without echo: one code at a time; an extended key gives 0, then its scan code.
 uint8_t kbd_read_console_code();

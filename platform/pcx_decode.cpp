@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/default_palette.h"
+#include "platform/gfx.h"
 
 namespace {
 
@@ -14,12 +15,18 @@ constexpr size_t HEADER_SIZE = 128;
 constexpr size_t HEADER_PALETTE = 16;     // 16 RGB triples in the header
 constexpr size_t VGA_PALETTE_SIZE = 769;  // 0x0C, then 256 RGB triples, at the end of the file
 constexpr uint8_t VGA_PALETTE_MARK = 0x0C;
-constexpr uint64_t MAX_PIXELS = 64u << 20;  // far beyond any screen; keeps memory sane
+constexpr uint64_t MOST_BYTES_PER_RUN_BYTE = 32;  // a run of 63 from two bytes, rounded up
+constexpr size_t READ_CHUNK_BYTES = 64 * 1024;
 
-enum class Form { bit_planes, nibbles, bytes };
+enum class Form { bit_planes, crumbs, nibbles, bytes, rgb };
 
 uint16_t le16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+
+// The window corners are signed: tools write a picture moved up or left as negative numbers.
+int32_t le16_signed(const uint8_t* p) {
+    return static_cast<int16_t>(le16(p));
 }
 
 // The default colour nearest to (r, g, b) by squared distance; ties go to the lower index.
@@ -48,57 +55,108 @@ std::array<uint8_t, 256> color_map(const uint8_t* rgb, size_t count) {
     return map;
 }
 
-// Reads the picture data a scan line at a time. A run may go on past the end of one line into
-// the next, as the usual writers and readers have it.
-class LineReader {
+class MemorySource : public PcxSource {
   public:
-    LineReader(const uint8_t* data, const uint8_t* end, bool run_length)
-        : next_(data), end_(end), run_length_(run_length) {}
-
-    // Fills line with n bytes; false when the data ends first.
-    bool read(uint8_t* line, size_t n) {
-        if (!run_length_) {
-            if (static_cast<size_t>(end_ - next_) < n) {
-                return false;
-            }
-            std::memcpy(line, next_, n);
-            next_ += n;
-            return true;
+    MemorySource(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+    uint64_t size() const override { return size_; }
+    bool read(uint64_t offset, uint8_t* out, size_t n) override {
+        if (offset > size_ || n > size_ - offset) {
+            return false;
         }
-        // Worked on in locals: the compiler must assume that stores to line change the members.
-        const uint8_t* next = next_;
-        const uint8_t* const end = end_;
-        size_t filled = std::min<size_t>(run_left_, n);
-        std::memset(line, run_value_, filled);
-        run_left_ = static_cast<uint8_t>(run_left_ - filled);
-        while (filled < n) {
-            if (next == end) {
-                return false;
-            }
-            const uint8_t byte = *next++;
-            if ((byte & 0xC0) != 0xC0) {
-                line[filled++] = byte;
-                continue;
-            }
-            if (next == end) {
-                return false;
-            }
-            const uint8_t run = byte & 0x3F;  // a run of 0 writes nothing
-            const uint8_t value = *next++;
-            const size_t count = std::min<size_t>(run, n - filled);
-            std::memset(line + filled, value, count);
-            filled += count;
-            run_left_ = static_cast<uint8_t>(run - count);
-            run_value_ = value;
-        }
-        next_ = next;
+        std::memcpy(out, data_ + offset, n);
         return true;
     }
 
   private:
-    const uint8_t* next_;
-    const uint8_t* end_;
+    const uint8_t* data_;
+    size_t size_;
+};
+
+// Reads the picture data a scan line at a time, a chunk of the source at a time. A run may go on
+// past the end of one line into the next, as the usual writers and readers have it.
+class LineReader {
+  public:
+    LineReader(PcxSource& source, uint64_t begin, uint64_t end, bool run_length)
+        : source_(source), offset_(begin), end_(end), run_length_(run_length) {}
+
+    // Fills line with n bytes; false when the data ends first or cannot be read.
+    bool read(uint8_t* line, size_t n) {
+        if (!run_length_) {
+            size_t filled = 0;
+            while (filled < n) {
+                if (next_ == last_ && !refill()) {
+                    return false;
+                }
+                const size_t count = std::min<size_t>(static_cast<size_t>(last_ - next_), n - filled);
+                std::memcpy(line + filled, next_, count);
+                next_ += count;
+                filled += count;
+            }
+            return true;
+        }
+        size_t filled = std::min<size_t>(run_left_, n);
+        std::memset(line, run_value_, filled);
+        run_left_ = static_cast<uint8_t>(run_left_ - filled);
+        while (filled < n) {
+            if (next_ == last_ && !refill()) {
+                return false;
+            }
+            // Worked on in locals: the compiler must assume that stores to line change members.
+            const uint8_t* next = next_;
+            const uint8_t* const last = last_;
+            while (filled < n && next != last) {
+                const uint8_t byte = *next++;
+                if ((byte & 0xC0) != 0xC0) {
+                    line[filled++] = byte;
+                    continue;
+                }
+                if (next == last) {
+                    next_ = next;
+                    if (!refill()) {
+                        return false;
+                    }
+                    next = next_;
+                }
+                const uint8_t run = byte & 0x3F;  // a run of 0 writes nothing
+                const uint8_t value = *next++;
+                const size_t count = std::min<size_t>(run, n - filled);
+                std::memset(line + filled, value, count);
+                filled += count;
+                run_left_ = static_cast<uint8_t>(run - count);
+                run_value_ = value;
+            }
+            next_ = next;
+        }
+        return true;
+    }
+
+    bool failed() const { return failed_; }
+
+  private:
+    // The next chunk of the data into the buffer; false at the data's end or when it cannot be read.
+    bool refill() {
+        if (offset_ >= end_) {
+            return false;
+        }
+        const size_t count = static_cast<size_t>(std::min<uint64_t>(end_ - offset_, READ_CHUNK_BYTES));
+        if (!source_.read(offset_, buffer_.data(), count)) {
+            failed_ = true;
+            return false;
+        }
+        offset_ += count;
+        next_ = buffer_.data();
+        last_ = next_ + count;
+        return true;
+    }
+
+    PcxSource& source_;
+    uint64_t offset_;
+    uint64_t end_;
     bool run_length_;
+    bool failed_ = false;
+    std::vector<uint8_t> buffer_ = std::vector<uint8_t>(READ_CHUNK_BYTES);
+    const uint8_t* next_ = nullptr;
+    const uint8_t* last_ = nullptr;
     uint8_t run_left_ = 0;
     uint8_t run_value_ = 0;
 };
@@ -117,7 +175,7 @@ constexpr std::array<uint64_t, 256> make_bit_spread() {
 constexpr std::array<uint64_t, 256> BIT_SPREAD = make_bit_spread();
 
 // The colour indices of one scan line (all its planes, each bytes_per_line long), for every
-// pixel the line's bytes hold, which is at least the width.
+// pixel the line's bytes hold, which is at least the width. Not for the red-green-blue form.
 const uint8_t* line_indices(Form form, const uint8_t* line, uint32_t planes,
                             uint32_t bytes_per_line, uint8_t* scratch) {
     switch (form) {
@@ -131,6 +189,13 @@ const uint8_t* line_indices(Form form, const uint8_t* line, uint32_t planes,
                 std::memcpy(scratch + 8 * static_cast<size_t>(i), &eight, sizeof eight);
             }
             return scratch;
+        case Form::crumbs:
+            for (uint32_t i = 0; i < bytes_per_line; ++i) {
+                for (uint32_t k = 0; k < 4; ++k) {
+                    scratch[4 * i + k] = (line[i] >> (6 - 2 * k)) & 3;
+                }
+            }
+            return scratch;
         case Form::nibbles:
             for (uint32_t i = 0; i < bytes_per_line; ++i) {
                 scratch[2 * i] = line[i] >> 4;
@@ -138,90 +203,169 @@ const uint8_t* line_indices(Form form, const uint8_t* line, uint32_t planes,
             }
             return scratch;
         case Form::bytes:
+        case Form::rgb:
             break;
     }
     return line;
 }
 
-}  // namespace
-
-PcxStatus pcx_decode(const uint8_t* data, size_t size, PcxPicture& picture) {
-    if (size < HEADER_SIZE || data[0] != 0x0A || data[1] > 5 || data[2] > 1) {
-        return PcxStatus::bad_header;
+// The red, green and blue planes of a line as default colours; a run of one colour is looked up
+// once.
+void rgb_line_colors(const uint8_t* line, uint32_t bytes_per_line, uint32_t first, uint32_t count,
+                     uint8_t* row) {
+    const uint8_t* red = line;
+    const uint8_t* green = line + bytes_per_line;
+    const uint8_t* blue = line + 2 * static_cast<size_t>(bytes_per_line);
+    uint32_t last_rgb = 0xFFFFFFFF;
+    uint8_t last_color = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t x = first + i;
+        const uint32_t rgb = static_cast<uint32_t>(red[x]) << 16 | green[x] << 8 | blue[x];
+        if (rgb != last_rgb) {
+            last_rgb = rgb;
+            last_color = nearest_default_color(red[x], green[x], blue[x]);
+        }
+        row[i] = last_color;
     }
-    const uint8_t version = data[1];
-    const bool run_length = data[2] == 1;
-    const uint8_t bits = data[3];
-    const uint32_t planes = data[65];
-    const uint16_t xmin = le16(data + 4);
-    const uint16_t ymin = le16(data + 6);
-    const uint16_t xmax = le16(data + 8);
-    const uint16_t ymax = le16(data + 10);
-    const uint32_t bytes_per_line = le16(data + 66);
+}
 
-    Form form;
-    if (bits == 1 && (planes == 1 || planes == 4)) {
+bool form_of(uint8_t bits, uint32_t planes, Form& form) {
+    if (bits == 1 && planes >= 1 && planes <= 4) {
         form = Form::bit_planes;
+    } else if (bits == 2 && planes == 1) {
+        form = Form::crumbs;
     } else if (bits == 4 && planes == 1) {
         form = Form::nibbles;
     } else if (bits == 8 && planes == 1) {
         form = Form::bytes;
+    } else if (bits == 8 && planes == 3) {
+        form = Form::rgb;
     } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+PcxStatus pcx_decode(PcxSource& source, PcxPicture& picture) {
+    const uint64_t size = source.size();
+    uint8_t header[HEADER_SIZE];
+    if (size < HEADER_SIZE) {
+        return PcxStatus::bad_header;
+    }
+    if (!source.read(0, header, HEADER_SIZE)) {
+        return PcxStatus::read_failed;
+    }
+    if (header[0] != 0x0A || header[1] > 5 || header[2] > 1) {
+        return PcxStatus::bad_header;
+    }
+    const uint8_t version = header[1];
+    const bool run_length = header[2] == 1;
+    const uint8_t bits = header[3];
+    const uint32_t planes = header[65];
+    const int32_t xmin = le16_signed(header + 4);
+    const int32_t ymin = le16_signed(header + 6);
+    const int32_t xmax = le16_signed(header + 8);
+    const int32_t ymax = le16_signed(header + 10);
+    const uint32_t bytes_per_line = le16(header + 66);
+
+    Form form;
+    if (!form_of(bits, planes, form)) {
         return PcxStatus::bad_form;
     }
-
     if (xmax < xmin || ymax < ymin) {
         return PcxStatus::bad_size;
     }
     const uint32_t width = static_cast<uint32_t>(xmax - xmin) + 1;
     const uint32_t height = static_cast<uint32_t>(ymax - ymin) + 1;
-    if (static_cast<uint64_t>(width) * height > MAX_PIXELS) {
-        return PcxStatus::too_large;
-    }
     const uint64_t bytes_needed = (static_cast<uint64_t>(width) * bits + 7) / 8;
     if (bytes_per_line < bytes_needed) {
         return PcxStatus::bad_size;
     }
 
-    const uint8_t* data_end = data + size;
-    std::array<uint8_t, 256> map;
+    uint64_t data_end = size;
+    std::array<uint8_t, 256> map{};
     if (form == Form::bytes) {
-        if (size < HEADER_SIZE + VGA_PALETTE_SIZE ||
-            data[size - VGA_PALETTE_SIZE] != VGA_PALETTE_MARK) {
+        uint8_t palette[VGA_PALETTE_SIZE];
+        if (size < HEADER_SIZE + VGA_PALETTE_SIZE) {
             return PcxStatus::bad_palette;
         }
         data_end -= VGA_PALETTE_SIZE;
-        map = color_map(data_end + 1, 256);
+        if (!source.read(data_end, palette, VGA_PALETTE_SIZE)) {
+            return PcxStatus::read_failed;
+        }
+        if (palette[0] != VGA_PALETTE_MARK) {
+            return PcxStatus::bad_palette;
+        }
+        map = color_map(palette + 1, 256);
+    } else if (form == Form::bit_planes && planes == 1) {
+        // Black and white whatever the header's palette holds, as the common readers draw it.
+        map[1] = 15;
     } else if (version == 3) {
         // Version 3 files carry no palette and are meant to be seen in the default colours.
-        map = {};
         for (size_t i = 0; i < 16; ++i) {
             map[i] = static_cast<uint8_t>(i);
         }
     } else {
-        map = color_map(data + HEADER_PALETTE, 16);
+        map = color_map(header + HEADER_PALETTE, 16);
     }
 
-    LineReader reader(data + HEADER_SIZE, data_end, run_length);
-    std::vector<uint8_t> line(static_cast<size_t>(planes) * bytes_per_line);
+    // What the scan lines need, against what the data could give: raw data byte for byte, run
+    // data at most a run of 63 for every two bytes.
+    const size_t line_bytes = static_cast<size_t>(planes) * bytes_per_line;
+    const uint64_t picture_bytes = static_cast<uint64_t>(line_bytes) * height;
+    const uint64_t data_bytes = data_end - HEADER_SIZE;
+    if (!run_length && picture_bytes > data_bytes) {
+        return PcxStatus::cut_short;
+    }
+    if (run_length && picture_bytes > data_bytes * MOST_BYTES_PER_RUN_BYTE) {
+        return PcxStatus::too_large;
+    }
+
+    // Only the part on the page is kept.
+    const int32_t left = std::max<int32_t>(xmin, 0);
+    const int32_t right = std::min<int32_t>(xmax, GFX_WIDTH - 1);
+    const int32_t top = std::max<int32_t>(ymin, 0);
+    const int32_t bottom = std::min<int32_t>(ymax, GFX_HEIGHT - 1);
+    const bool on_page = left <= right && top <= bottom;
+    const uint32_t kept_width = on_page ? static_cast<uint32_t>(right - left + 1) : 0;
+    const uint32_t kept_height = on_page ? static_cast<uint32_t>(bottom - top + 1) : 0;
+    const uint32_t skipped_columns = on_page ? static_cast<uint32_t>(left - xmin) : 0;
+
+    LineReader reader(source, HEADER_SIZE, data_end, run_length);
+    std::vector<uint8_t> line(line_bytes);
     std::vector<uint8_t> scratch(static_cast<size_t>(bytes_per_line) * 8);
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height);
-    for (uint32_t y = 0; y < height; ++y) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(kept_width) * kept_height);
+    for (int32_t y = ymin; y <= ymax; ++y) {
         if (!reader.read(line.data(), line.size())) {
-            return PcxStatus::cut_short;
+            return reader.failed() ? PcxStatus::read_failed : PcxStatus::cut_short;
+        }
+        if (!on_page || y < top || y > bottom) {
+            continue;
+        }
+        uint8_t* row = pixels.data() + static_cast<size_t>(y - top) * kept_width;
+        if (form == Form::rgb) {
+            rgb_line_colors(line.data(), bytes_per_line, skipped_columns, kept_width, row);
+            continue;
         }
         const uint8_t* indices =
-            line_indices(form, line.data(), planes, bytes_per_line, scratch.data());
-        uint8_t* row = pixels.data() + static_cast<size_t>(y) * width;
-        for (uint32_t x = 0; x < width; ++x) {
+            line_indices(form, line.data(), planes, bytes_per_line, scratch.data()) +
+            skipped_columns;
+        for (uint32_t x = 0; x < kept_width; ++x) {
             row[x] = map[indices[x]];
         }
     }
 
-    picture.x0 = xmin;
-    picture.y0 = ymin;
-    picture.width = width;
-    picture.height = height;
+    picture.x0 = static_cast<uint16_t>(on_page ? left : 0);
+    picture.y0 = static_cast<uint16_t>(on_page ? top : 0);
+    picture.width = kept_width;
+    picture.height = kept_height;
     picture.pixels = std::move(pixels);
     return PcxStatus::ok;
+}
+
+PcxStatus pcx_decode(const uint8_t* data, size_t size, PcxPicture& picture) {
+    MemorySource source(data, size);
+    return pcx_decode(source, picture);
 }

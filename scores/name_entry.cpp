@@ -27,7 +27,7 @@ void draw_name_char(const char* name, int count, int16_t color) {
 void enter_name() {
     char name[SCORE_TEXT_BYTES] = "          ";
     int count = 0;
-    FILE* file = std::fopen(SCORE_FILE_NAME, "r+b");
+    FILE* file = open_score_file("r+b");
     ScoreTable score_table = read_score_table(file);
     kbd_flush();
     for (;;) {

@@ -40,7 +40,7 @@ void after_game_scores() {
 }
 
 void insert_score() {
-    FILE* file = std::fopen(SCORE_FILE_NAME, "r+b");
+    FILE* file = open_score_file("r+b");
     if (file == nullptr) {
         return;
     }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "scores/score_file_error.h"
 
@@ -65,8 +66,18 @@ ScoreTable read_score_table(FILE* file) {
     return table;
 }
 
+// Mended: a folder of that name opens in no mode, as on the game's machine, so that it gives the
+// score-file error and not a table of failed reads.
+FILE* open_score_file(const char* mode) {
+    std::error_code error;
+    if (std::filesystem::is_directory(SCORE_FILE_NAME, error)) {
+        return nullptr;
+    }
+    return std::fopen(SCORE_FILE_NAME, mode);
+}
+
 ScoreTable read_score_file() {
-    FILE* file = std::fopen(SCORE_FILE_NAME, "rb");
+    FILE* file = open_score_file("rb");
     const ScoreTable table = read_score_table(file);
     if (file != nullptr) {
         std::fclose(file);
@@ -86,7 +97,7 @@ void write_score_table(FILE* file, const ScoreTable& table) {
 }
 
 void create_score_file() {
-    FILE* file = std::fopen(SCORE_FILE_NAME, "wb");
+    FILE* file = open_score_file("wb");
     if (file == nullptr) {
         return;
     }
@@ -95,12 +106,12 @@ void create_score_file() {
 }
 
 bool ensure_score_file(const char* test_mode) {
-    FILE* file = std::fopen(SCORE_FILE_NAME, test_mode);
+    FILE* file = open_score_file(test_mode);
     if (file != nullptr) {
         std::fclose(file);
         return true;
     }
-    file = std::fopen(SCORE_FILE_NAME, "wb");
+    file = open_score_file("wb");
     if (file == nullptr) {
         show_score_file_error();
         return false;

@@ -25,6 +25,9 @@ using ScoreTable = std::array<ScoreEntry, SCORE_ENTRIES>;
 // Entry place (0-9) of the default table: ".........." with 10 to the power 9 - place, no date.
 ScoreEntry default_score_entry(int place);
 
+// Opens "vorka.dat" with the mode; null when it cannot be opened, a folder of that name included.
+FILE* open_score_file(const char* mode);
+
 // Reads whole records one at a time, at most ten. The entries a short file lacks, or all of them
 // when file is null, are default records.
 ScoreTable read_score_table(FILE* file);

@@ -143,9 +143,68 @@ TEST(ImagePcxDecode, EachFormGivesExactPixels) {
              vga_palette(
                  {{1, {0xFF, 0xFF, 0x55}}, {200, {0x55, 0x55, 0xFF}}, {255, {0xAA, 0xAA, 0xAA}}}),
          {0, 14, 9, 7}},
+        {"1 bit x 2 planes, colours from the header",
+         {.planes = 2, .xmax = 3, .palette = palette_of({{0, 0, 0}, WHITE, {0xFF, 0x55, 0x55}, {0, 0, 0xAA}})},
+         {0x50, 0x30},
+         {0, 15, 12, 1}},
+        {"1 bit x 3 planes",
+         {.planes = 3, .palette = palette_of({{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {3, 3, 3}, WHITE})},
+         {0x00, 0x00, 0x08},
+         {0, 0, 0, 0, 15, 0, 0, 0}},
+        {"2 bits x 1 plane, top bits first",
+         {.encoding = 0, .bits = 2, .planes = 1, .xmax = 5, .bytes_per_line = 2,
+          .palette = palette_of({{0, 0, 0}, {0xAA, 0, 0}, {0, 0xAA, 0}, WHITE})},
+         {0x1B, 0xE0},
+         {0, 4, 2, 15, 15, 2}},
+        {"8 bits x 3 planes, red, green and blue of each pixel",
+         {.encoding = 0, .bits = 8, .planes = 3, .xmax = 2, .ymax = 1, .bytes_per_line = 4},
+         {0xFF, 0x00, 0x10, 0x99, 0x00, 0xFF, 0x10, 0x99, 0x00, 0x00, 0xB0, 0x99,
+          0xFE, 0xFE, 0x58, 0x00, 0xFE, 0x52, 0x58, 0x00, 0x58, 0x00, 0x50, 0x00},
+         {4, 2, 1, 14, 6, 8}},
+        {"1 bit x 1 plane is black and white whatever the header says",
+         {.planes = 1, .palette = palette_of({{0xFF, 0, 0}, {0, 0xFF, 0}})},
+         {0x81},
+         {15, 0, 0, 0, 0, 0, 0, 15}},
     };
     for (const DecodeCase& c : cases) {
         expect_decodes(c);
+    }
+}
+
+TEST(ImagePcxDecode, OnlyThePartOnThePageIsKept) {
+    // 4 bits x 1 plane, 4 x 2 pixels of colours 1 to 8, at (x, y).
+    auto at = [](int x, int y) {
+        const PcxForm form = {.bits = 4,
+                              .planes = 1,
+                              .xmin = static_cast<uint16_t>(x),
+                              .ymin = static_cast<uint16_t>(y),
+                              .xmax = static_cast<uint16_t>(x + 3),
+                              .ymax = static_cast<uint16_t>(y + 1),
+                              .bytes_per_line = 2};
+        return pcx_file(form, {0x12, 0x34, 0x56, 0x78});
+    };
+    struct ClipCase {
+        const char* what;
+        Bytes file;
+        uint16_t x0, y0;
+        uint32_t width, height;
+        Bytes pixels;
+    };
+    const ClipCase cases[] = {
+        {"corner above and left of the page", at(-2, -1), 0, 0, 2, 1, {7, 8}},
+        {"past the right and bottom edges", at(638, 349), 638, 349, 2, 1, {1, 2}},
+        {"wholly right of the page", at(700, 0), 0, 0, 0, 0, {}},
+        {"wholly above the page", at(0, -5), 0, 0, 0, 0, {}},
+    };
+    for (const ClipCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        PcxPicture picture;
+        ASSERT_EQ(decode(c.file, picture), PcxStatus::ok);
+        EXPECT_EQ(picture.x0, c.x0);
+        EXPECT_EQ(picture.y0, c.y0);
+        EXPECT_EQ(picture.width, c.width);
+        EXPECT_EQ(picture.height, c.height);
+        EXPECT_EQ(picture.pixels, c.pixels);
     }
 }
 
@@ -177,20 +236,21 @@ TEST(ImagePcxDecode, ScanLinesLongerThanTheWidthNeedsAreSkippedOver) {
 }
 
 TEST(ImagePcxDecode, RunsFollowTheDataAcrossLineEnds) {
+    // One plane of one bit: set bits are white.
     const PcxForm three_lines = {.planes = 1, .ymax = 2};
     const DecodeCase cases[] = {
         {"a run crossing a line end goes on in the next line",
          three_lines,
          {0xC2, 0xF0, 0x0F},
-         {1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1}},
+         {15, 15, 15, 15, 0, 0, 0, 0, 15, 15, 15, 15, 0, 0, 0, 0, 0, 0, 0, 0, 15, 15, 15, 15}},
         {"a run past the last line is cut at the picture's end",
          three_lines,
          {0xC1, 0x80, 0xC9, 0x01},
-         {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1}},
+         {15, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 15, 0, 0, 0, 0, 0, 0, 0, 15}},
         {"a run of zero writes nothing",
          three_lines,
          {0xC0, 0xFF, 0x01, 0xC0, 0x80, 0x02, 0x03},
-         {0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 1}},
+         {0, 0, 0, 0, 0, 0, 0, 15, 0, 0, 0, 0, 0, 0, 15, 0, 0, 0, 0, 0, 0, 0, 15, 15}},
     };
     for (const DecodeCase& c : cases) {
         expect_decodes(c);
@@ -255,23 +315,25 @@ TEST(ImagePcxDecode, BadInputIsRefusedWithItsReason) {
         {"first byte not 0x0A", not_pcx, PcxStatus::bad_header},
         {"version 6", with([](PcxForm& f) { f.version = 6; }), PcxStatus::bad_header},
         {"encoding 2", with([](PcxForm& f) { f.encoding = 2; }), PcxStatus::bad_header},
-        {"2 bits x 1 plane", with([](PcxForm& f) {
+        {"2 bits x 2 planes", with([](PcxForm& f) {
              f.bits = 2;
-             f.planes = 1;
+             f.planes = 2;
          }),
          PcxStatus::bad_form},
-        {"1 bit x 3 planes", with([](PcxForm& f) { f.planes = 3; }), PcxStatus::bad_form},
-        {"8 bits x 3 planes", with([](PcxForm& f) {
+        {"1 bit x 5 planes", with([](PcxForm& f) { f.planes = 5; }), PcxStatus::bad_form},
+        {"8 bits x 4 planes", with([](PcxForm& f) {
              f.bits = 8;
-             f.planes = 3;
+             f.planes = 4;
          }),
          PcxStatus::bad_form},
         {"zero planes", with([](PcxForm& f) { f.planes = 0; }), PcxStatus::bad_form},
         {"xmax below xmin", with([](PcxForm& f) { f.xmin = 8; }), PcxStatus::bad_size},
         {"ymax below ymin", with([](PcxForm& f) { f.ymin = 1; }), PcxStatus::bad_size},
         {"65536 x 65536, the most a header can give", with([](PcxForm& f) {
-             f.xmax = 65535;
-             f.ymax = 65535;
+             f.xmin = 0x8000;  // -32768
+             f.ymin = 0x8000;
+             f.xmax = 32767;
+             f.ymax = 32767;
              f.bytes_per_line = 8192;
          }),
          PcxStatus::too_large},
@@ -288,6 +350,11 @@ TEST(ImagePcxDecode, BadInputIsRefusedWithItsReason) {
          PcxStatus::bad_size},
         {"zero bytes per line", with([](PcxForm& f) { f.bytes_per_line = 0; }),
          PcxStatus::bad_size},
+        // Run data gives at most 63 bytes for two; this could not fill a 64 MB picture.
+        {"8192 x 8192 claimed by a 256-byte file",
+         pcx_file({.bits = 4, .planes = 1, .xmax = 8191, .ymax = 8191, .bytes_per_line = 4096},
+                  Bytes(128, 0xFF)),
+         PcxStatus::too_large},
         {"data ends before the last line", pcx_file({.planes = 1, .ymax = 1}, {0x01}),
          PcxStatus::cut_short},
         {"data ends inside a line", pcx_file({.xmax = 15, .bytes_per_line = 2}, {1, 2, 3, 4, 5}),

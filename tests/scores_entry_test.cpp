@@ -101,6 +101,9 @@ TEST_F(ScoreNameEntry, KeysFillTheNameOfTheNewLine) {
         {"ten characters, then a letter", then({'k', 0}), text_field("abcdefghij")},
         {"ten characters, then Backspace", then({8, 0x0E}), text_field("abcdefghij")},
         {"ten characters, then Enter", then({13, 0x1C}), text_field("abcdefghij")},
+        {"ten characters, then an arrow key", then({0, 72}), text_field("abcdefghij")},
+        // Right after the arrow's entry: its scan code must not start this name.
+        {"Enter at once after an entry ended by an arrow", {{13, 0x1C}}, text_field("")},
         {"Backspace at the start", {{8, 0x0E}, {'x', 0}, {13, 0x1C}}, text_field("x")},
         {"Backspace after three",
          {{'a', 0}, {'b', 0}, {'c', 0}, {8, 0x0E}, {'d', 0}, {13, 0x1C}},
