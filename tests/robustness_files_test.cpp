@@ -71,13 +71,14 @@ std::string list_line(int place, const ListedEntry& entry) {
 struct ScoreFileCase {
     const char* name;
     void (*put_in_place)();
-    std::vector<ListedEntry> (*listed)();
+    std::vector<ListedEntry> (*listed)();  // null: the message in place of the list
     bool after_game_error;    // after a game: the message, and no name entry
     int16_t new_entry_place;  // otherwise the place of a score of GAME_SCORE
 };
 
 const ScoreFileCase SCORE_FILE_CASES[] = {
-    {"AFolder", [] { std::filesystem::create_directory("vorka.dat"); }, default_entries, true, 0},
+    // A folder opens in no mode, as on the game's machine.
+    {"AFolder", [] { std::filesystem::create_directory("vorka.dat"); }, nullptr, true, 0},
     {"AnEmptyFile", [] { write_bytes(""); }, default_entries, false, 6},
     {"AFileOfOneMebibyte", [] { write_bytes(big_file_bytes()); }, big_file_entries, false, 5},
 };
@@ -97,13 +98,23 @@ class ScoreFileRobustness : public ScoresTest, public ::testing::WithParamInterf
 TEST_P(ScoreFileRobustness, TheScoresScreenListsItAndLeavesItAsItWas) {
     GetParam().put_in_place();
     const std::string before = score_file_state();
+    bool message_shown = false;
+    headless.schedule(headless.now_us() + 30000000, [&] {
+        message_shown = line_shows(0, 15, 18, "Problem with score file VORKA.DAT", 15);
+        keyboard_ring_push('x', 0x2D);
+    });
     screens::scores_screen();
+    EXPECT_EQ(score_file_state(), before);
+    EXPECT_EQ(message_shown, GetParam().listed == nullptr);
+    if (GetParam().listed == nullptr) {
+        EXPECT_EQ(cell_pixels(0, 9, 20, 0), 14 * 8) << "no list";
+        return;
+    }
     const std::vector<ListedEntry> listed = GetParam().listed();
     for (int place = 0; place < 10; ++place) {
         SCOPED_TRACE(place);
         EXPECT_TRUE(line_shows(0, 9 + place, 18, list_line(place, listed[place]), 12));
     }
-    EXPECT_EQ(score_file_state(), before);
 }
 
 TEST_P(ScoreFileRobustness, AfterAGameTheScoreIsEnteredOrTheMessageShown) {
@@ -136,6 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ScoreFileRobustness, ::testing::ValuesIn(SCORE_F
 struct ImageLibraryCase {
     const char* name;
     void (*put_in_place)();
+    bool message;  // the start-up message, else a blank title
 };
 
 // The real library cut to the given length.
@@ -147,10 +159,13 @@ void write_library_prefix(size_t length) {
 }
 
 const ImageLibraryCase IMAGE_LIBRARY_CASES[] = {
-    {"CutInThePicture", [] { write_library_prefix(read_bytes(VORKA_IMAGE_FILE).size() / 2); }},
-    {"CutInTheHeader", [] { write_library_prefix(100); }},
-    {"Empty", [] { write_bytes("", "vorka.img"); }},
-    {"AFolder", [] { std::filesystem::create_directory("vorka.img"); }},
+    {"CutInThePicture",
+     [] { write_library_prefix(read_bytes(VORKA_IMAGE_FILE).size() / 2); },
+     false},
+    {"CutInTheHeader", [] { write_library_prefix(100); }, false},
+    {"Empty", [] { write_bytes("", "vorka.img"); }, false},
+    // A folder could not be opened on the game's machine.
+    {"AFolder", [] { std::filesystem::create_directory("vorka.img"); }, true},
 };
 
 void PrintTo(const ImageLibraryCase& c, std::ostream* os) {
@@ -196,11 +211,12 @@ TEST_P(ImageLibraryRobustness, GivesTheMessageOrABlankTitle) {
     const std::string output = testing::internal::GetCapturedStdout();
 
     EXPECT_EQ(code, 1);
-    if (output.empty()) {
+    if (GetParam().message) {
+        EXPECT_EQ(output, "Error opening VORKA.IMG image file.\n");
+    } else {
+        EXPECT_EQ(output, "");
         EXPECT_TRUE(title_blank);
         EXPECT_TRUE(menu_shown);
-    } else {
-        EXPECT_EQ(output, "Error opening VORKA.IMG image file.\n");
     }
     EXPECT_FALSE(headless.display_open());
 }
