@@ -87,7 +87,8 @@ class LineReader {
                 if (next_ == last_ && !refill()) {
                     return false;
                 }
-                const size_t count = std::min<size_t>(static_cast<size_t>(last_ - next_), n - filled);
+                const size_t count =
+                    std::min<size_t>(static_cast<size_t>(last_ - next_), n - filled);
                 std::memcpy(line + filled, next_, count);
                 next_ += count;
                 filled += count;
@@ -133,12 +134,14 @@ class LineReader {
     bool failed() const { return failed_; }
 
   private:
-    // The next chunk of the data into the buffer; false at the data's end or when it cannot be read.
+    // The next chunk of the data into the buffer; false at the data's end or when it cannot be
+    // read.
     bool refill() {
         if (offset_ >= end_) {
             return false;
         }
-        const size_t count = static_cast<size_t>(std::min<uint64_t>(end_ - offset_, READ_CHUNK_BYTES));
+        const size_t count =
+            static_cast<size_t>(std::min<uint64_t>(end_ - offset_, READ_CHUNK_BYTES));
         if (!source_.read(offset_, buffer_.data(), count)) {
             failed_ = true;
             return false;

@@ -72,8 +72,8 @@ struct ScoreFileCase {
     const char* name;
     void (*put_in_place)();
     std::vector<ListedEntry> (*listed)();  // null: the message in place of the list
-    bool after_game_error;    // after a game: the message, and no name entry
-    int16_t new_entry_place;  // otherwise the place of a score of GAME_SCORE
+    bool after_game_error;                 // after a game: the message, and no name entry
+    int16_t new_entry_place;               // otherwise the place of a score of GAME_SCORE
 };
 
 const ScoreFileCase SCORE_FILE_CASES[] = {
@@ -159,8 +159,7 @@ void write_library_prefix(size_t length) {
 }
 
 const ImageLibraryCase IMAGE_LIBRARY_CASES[] = {
-    {"CutInThePicture",
-     [] { write_library_prefix(read_bytes(VORKA_IMAGE_FILE).size() / 2); },
+    {"CutInThePicture", [] { write_library_prefix(read_bytes(VORKA_IMAGE_FILE).size() / 2); },
      false},
     {"CutInTheHeader", [] { write_library_prefix(100); }, false},
     {"Empty", [] { write_bytes("", "vorka.img"); }, false},
