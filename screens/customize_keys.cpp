@@ -12,18 +12,6 @@ int16_t next_face_color(int16_t color) {
     return static_cast<int16_t>(color % 14 + 1);
 }
 
-// Revert: the colours back to their start-up values; depth, quick moves, block set and sound stay.
-void revert_colors() {
-    for (int layer = 0; layer < mechanics::PIT_LAYERS; ++layer) {
-        layer_colors[layer] = default_layer_colors[layer];
-    }
-    active_color = 8;
-    active_color_setting = 8;
-    background_color = 7;
-    background_frame_color = 1;
-    active_frame_color = 10;
-}
-
 }  // namespace
 
 void apply_customize_key(uint8_t key) {
@@ -46,8 +34,8 @@ void apply_customize_key(uint8_t key) {
         case 't':
             background_frame_color = static_cast<int16_t>((background_frame_color + 1) % 15);
             break;
-        case 'u':
-            revert_colors();
+        case 'u':  // Revert
+            reset_colors();
             break;
         case 'v':
             pit_depth = static_cast<int16_t>(pit_depth == 9 ? 12 : pit_depth == 12 ? 16 : 9);

@@ -227,7 +227,7 @@ TEST_F(CustomizeScreen, RevertRestoresTheColoursAndKeepsTheOtherSettings) {
     });
     check([] {
         for (int layer = 0; layer < 16; ++layer) {
-            EXPECT_EQ(layer_colors[layer], screens::default_layer_colors[layer]) << layer;
+            EXPECT_EQ(layer_colors[layer], screens::INITIAL_LAYER_COLORS[layer]) << layer;
         }
         EXPECT_EQ(screens::active_color_setting, 8);
         const struct {
