@@ -9,7 +9,7 @@ int32_t score;
 int16_t cubes_used;
 int16_t blocks_used;
 int32_t block_points;
-int16_t drop_layer = 1;
+int16_t drop_layer = NOT_DROPPED_LAYER;
 int16_t layers_cleared;
 
 namespace {
@@ -45,7 +45,7 @@ void score_block() {
     points = wrap_multiply(points, 10);
     block_points = wrap_add(points, bonus_for(layers_cleared));
     score = wrap_add(score, block_points);
-    drop_layer = 1;
+    drop_layer = NOT_DROPPED_LAYER;
 }
 
 void reset_scoring() {
@@ -53,7 +53,7 @@ void reset_scoring() {
     cubes_used = 0;
     blocks_used = 0;
     block_points = 0;
-    drop_layer = 1;
+    drop_layer = NOT_DROPPED_LAYER;
     layers_cleared = 0;
 }
 

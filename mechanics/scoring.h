@@ -8,7 +8,10 @@ namespace mechanics {
 extern int32_t score;
 extern int16_t cubes_used;
 extern int16_t blocks_used;
-extern int32_t block_points;    // points of the last scored block
+extern int32_t block_points;  // points of the last scored block
+// drop_layer of a block that was not dropped, at start-up and after each landing.
+constexpr int16_t NOT_DROPPED_LAYER = 1;
+
 extern int16_t drop_layer;      // layer from which the block was dropped with Space; 1 otherwise
 extern int16_t layers_cleared;  // layers removed by the last run of clear_full_layers
 

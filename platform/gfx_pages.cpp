@@ -28,7 +28,7 @@ void reset_pages_for_mode() {
     video.active_page = 0;
     video.visual_page = 0;
     video.hidden_page = 0;
-    std::memset(video.pages, 0, sizeof video.pages);
+    std::memset(video_pages, 0, sizeof video_pages);
     ++video.visual_version;
 }
 

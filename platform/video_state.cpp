@@ -1,9 +1,10 @@
 #include "platform/private/video_state.h"
 
 VideoState video;
+PagePixels video_pages[GFX_PAGES];
 
 PagePixels& video_page(int16_t p) {
-    return video.pages[p == 1 ? 1 : 0];
+    return video_pages[p == 1 ? 1 : 0];
 }
 
 void video_plot(int x, int y) {

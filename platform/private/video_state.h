@@ -16,10 +16,11 @@ struct VideoState {
     int16_t text_row = 0;  // text cursor
     int16_t text_col = 0;
     uint32_t visual_version = 0;
-    PagePixels pages[GFX_PAGES] = {};
 };
 
 extern VideoState video;
+// The pages, apart from the adapter's state: zero-initialised, they take no room in the program.
+extern PagePixels video_pages[GFX_PAGES];
 
 // Page p, kept within the two pages the mode has.
 PagePixels& video_page(int16_t p);
