@@ -2,6 +2,10 @@
 // the speed-up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "mechanics/blocks.h"
@@ -112,6 +116,127 @@ TEST_F(GameLoopTest, ABlockLeftToLandScoresWithFactorFifteen) {
     EXPECT_TRUE(play());
     ASSERT_GT(cubes, 0);
     EXPECT_EQ(first_score, cubes * 10 * 1 * 15 * 2 * 10);
+}
+
+// The falling block's cells as the pit grid marks them, (x, y, layer).
+using Cells = std::set<std::array<int, 3>>;
+
+Cells active_cells() {
+    Cells cells;
+    for (int x = 0; x < PIT_SIZE; ++x) {
+        for (int y = 0; y < PIT_SIZE; ++y) {
+            for (int layer = 0; layer < PIT_LAYERS; ++layer) {
+                if (pit_grid[x][y][layer] == CELL_ACTIVE) {
+                    cells.insert({x, y, layer});
+                }
+            }
+        }
+    }
+    return cells;
+}
+
+std::array<int, 3> least_corner(const Cells& cells) {
+    std::array<int, 3> corner = {99, 99, 99};
+    for (const auto& cell : cells) {
+        for (int i = 0; i < 3; ++i) {
+            corner[i] = std::min(corner[i], cell[i]);
+        }
+    }
+    return corner;
+}
+
+// The cells moved so that their least corner is at the origin: the block's shape.
+Cells shape_of(const Cells& cells) {
+    const std::array<int, 3> corner = least_corner(cells);
+    Cells shape;
+    for (const auto& cell : cells) {
+        shape.insert({cell[0] - corner[0], cell[1] - corner[1], cell[2] - corner[2]});
+    }
+    return shape;
+}
+
+// The shape after a quarter turn about an axis (0 x, 1 y, 2 z), one way or the other.
+Cells turned(const Cells& shape, int axis, int way) {
+    const int a = (axis + 1) % 3;
+    const int b = (axis + 2) % 3;
+    Cells cells;
+    for (auto cell : shape) {
+        const int u = cell[a];
+        const int v = cell[b];
+        cell[a] = way > 0 ? -v : v;
+        cell[b] = way > 0 ? u : -u;
+        cells.insert(cell);
+    }
+    return shape_of(cells);
+}
+
+// Every extended key slides the block and every turn key turns it, through the game loop's own
+// reading of the keys: each key is typed well after the one before has been carried out.
+TEST_F(GameLoopTest, EveryExtendedKeySlidesAndEveryTurnKeyTurnsTheBlock) {
+    screens::fall_interval = 1;  // sinks a layer a second, so that the turns have room
+    struct Slide {
+        const char* key;
+        uint8_t scan;
+        int dx, dy;
+    };
+    const Slide slides[] = {{"Right", 77, 1, 0},  {"Down", 80, 0, 1},     {"Page Down", 81, 1, 1},
+                            {"Home", 71, -1, -1}, {"Page Up", 73, 1, -1}, {"End", 79, -1, 1},
+                            {"Left", 75, -1, 0},  {"Up", 72, 0, -1}};
+    struct Turn {
+        char key;
+        int axis;
+        char undone_by;
+    };
+    const Turn turns[] = {{'q', 0, 'a'}, {'w', 1, 's'}, {'e', 2, 'd'}};
+    constexpr int64_t STEP_US = 400000;
+
+    struct Seen {
+        std::string key;
+        Cells before;
+        Cells after;
+    };
+    std::vector<Seen> seen;
+    int64_t at = 2000000;
+    auto press = [&](const std::string& key, uint8_t character, uint8_t scan) {
+        headless.schedule(at, [&seen, key, character, scan] {
+            seen.push_back({key, active_cells(), {}});
+            keyboard_ring_push(character, scan);
+        });
+        headless.schedule(at + STEP_US / 2, [&seen] { seen.back().after = active_cells(); });
+        at += STEP_US;
+    };
+    for (const Slide& slide : slides) {
+        press(slide.key, 0, slide.scan);
+    }
+    for (const Turn& turn : turns) {
+        press(std::string(1, turn.key), static_cast<uint8_t>(turn.key), 0);
+        press(std::string(1, turn.undone_by), static_cast<uint8_t>(turn.undone_by), 0);
+    }
+    type_at(at, 27, 1);
+    EXPECT_TRUE(play());
+    ASSERT_EQ(seen.size(), std::size(slides) + 2 * std::size(turns));
+    EXPECT_EQ(blocks_used, 0) << "one block for every key";
+
+    for (size_t i = 0; i < std::size(slides); ++i) {
+        SCOPED_TRACE(seen[i].key);
+        const auto before = least_corner(seen[i].before);
+        const auto after = least_corner(seen[i].after);
+        EXPECT_EQ(shape_of(seen[i].after), shape_of(seen[i].before));
+        EXPECT_EQ(after[0] - before[0], slides[i].dx);
+        EXPECT_EQ(after[1] - before[1], slides[i].dy);
+    }
+    for (size_t i = 0; i < std::size(turns); ++i) {
+        const Seen& turn = seen[std::size(slides) + 2 * i];
+        const Seen& undo = seen[std::size(slides) + 2 * i + 1];
+        SCOPED_TRACE(turn.key);
+        const Cells shape = shape_of(turn.before);
+        const int axis = turns[i].axis;
+        ASSERT_NE(turned(shape, axis, 1), shape) << "a block that a turn about this axis changes";
+        ASSERT_NE(turned(shape, axis, -1), shape);
+        const Cells after = shape_of(turn.after);
+        EXPECT_TRUE(after == turned(shape, axis, 1) || after == turned(shape, axis, -1));
+        EXPECT_EQ(shape_of(undo.after), shape) << undo.key << " turns it back";
+    }
 }
 
 TEST_F(GameLoopTest, SkillFivePrefillsTheLowerHalfWithSixteenCubesALayer) {
