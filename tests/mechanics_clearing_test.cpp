@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "mechanics/layer_clearing.h"
 #include "mechanics/pit.h"
@@ -52,6 +53,28 @@ TEST_F(ClearingTest, AdjacentFullLayersGoInOneRunAndTheLayersAboveMoveDown) {
     for (int layer = 0; layer < PIT_LAYERS; ++layer) {
         EXPECT_EQ(layer_fill[layer], expected_fill[layer]) << layer;
         EXPECT_EQ(frozen_in(layer), expected_fill[layer]) << layer;
+    }
+}
+
+// The game's one sweep: five passes from 3000 Hz down in steps of 100 Hz to 1100 Hz, each tone
+// held for 5000 counting steps (5 ms), one after the other.
+TEST_F(ClearingTest, AClearedLayerSoundsFivePassesOfTwentyTonesOfFiveThousandSteps) {
+    fill_layer(15);
+    clear_full_layers();
+    std::vector<HeadlessBackend::Tone> heard;
+    for (const HeadlessBackend::Tone& tone : headless.tones()) {
+        if (tone.end_us != tone.start_us) {  // a divisor replaced before it sounded is not heard
+            heard.push_back(tone);
+        }
+    }
+    ASSERT_EQ(heard.size(), 100u);
+    for (size_t i = 0; i < heard.size(); ++i) {
+        const uint32_t hz = 3000 - 100 * static_cast<uint32_t>(i % 20);
+        EXPECT_EQ(heard[i].divisor, 1193280 / hz) << i;
+        EXPECT_EQ(heard[i].end_us - heard[i].start_us, 5000) << i;
+        if (i > 0) {
+            EXPECT_EQ(heard[i].start_us, heard[i - 1].end_us) << i;
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include "screens/key_help.h"
 #include "screens/scores_screen.h"
 #include "screens/settings.h"
+#include "screens/speed_skill.h"
 #include "tests/render_picture_checks.h"
 #include "tests/scores_fixture.h"
 #include "tests/screens_fixture.h"
@@ -79,6 +80,26 @@ class ScoresScreenTest : public KitTest {
     TempFolder folder;
 };
 
+using LevelKeysTest = ScoresScreenTest;  // the two-page mode, nothing drawn yet
+
+// The window shows the visual page again only when its change marker grows: the new level, drawn
+// straight onto the shown page, must grow it.
+TEST_F(LevelKeysTest, MarkTheShownPageChanged) {
+    const struct {
+        const char* what;
+        void (*press)();
+        int row;
+    } cases[] = {{"speed", screens::cycle_speed, 3}, {"skill", screens::cycle_skill, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before_pixels = cell_pixels(0, c.row, 3, 15);
+        const uint32_t before = visual_page_version();
+        c.press();
+        EXPECT_NE(cell_pixels(0, c.row, 3, 15), before_pixels) << "the number is drawn";
+        EXPECT_GT(visual_page_version(), before);
+    }
+}
+
 // Neither "rb" nor "wb" can open it: the message waits for a key, and the dissolve that ends the
 // screen removes it; no list is drawn.
 TEST_F(ScoresScreenTest, AScoreFileThatCannotBeOpenedShowsTheErrorAndNoList) {
@@ -94,6 +115,34 @@ TEST_F(ScoresScreenTest, AScoreFileThatCannotBeOpenedShowsTheErrorAndNoList) {
     EXPECT_EQ(cell_pixels(0, 15, 18, 0), 14 * 8);
     EXPECT_EQ(cell_pixels(0, 9, 20, 0), 14 * 8) << "no list";
     EXPECT_EQ(page_pixel(0, 100, 20), 0) << "nor its frame";
+}
+
+// The list dissolves in as the kit's dissolve with delay 2 does: from the first change of the shown
+// page to the screen's end takes as long as a dissolve of the same picture with that delay.
+TEST_F(ScoresScreenTest, TheListDissolvesInWithDelayTwo) {
+    write_bytes(default_file_bytes());
+    int64_t first_change_us = -1;
+    for (int64_t at = 1000; at < 10000000; at += 1000) {
+        headless.schedule(at, [&] {
+            if (first_change_us < 0 && count_pixels(0, 0) != GFX_WIDTH * GFX_HEIGHT) {
+                first_change_us = headless.now_us();
+            }
+        });
+    }
+    screens::scores_screen();
+    ASSERT_GT(first_change_us, 0);
+    const int64_t screen_dissolve_us = headless.now_us() - first_change_us;
+    ASSERT_TRUE(pages_equal());
+
+    gfx_set_active_page(0);
+    gfx_erase();
+    gfx_set_active_page(1);
+    const int64_t start_us = headless.now_us();
+    gfx_fade_in(2);
+    const int64_t reference_us = headless.now_us() - start_us;
+    // The first change is seen a batch of units late; a delay of 1 or 3 is half as short or long.
+    EXPECT_NEAR(static_cast<double>(screen_dissolve_us), static_cast<double>(reference_us),
+                reference_us / 50.0);
 }
 
 TEST_F(ScoresScreenTest, AReadOnlyScoreFileIsListed) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/private/font_8x14.h"
 #include "tests/support/script_tool.h"
 #include "tests/support/temp_folder.h"
 
@@ -44,8 +45,66 @@ class GameReplay : public ::testing::Test {
         return found;
     }
 
+    // The text cell of a snapshot shows the character: its glyph pixels in the colour, the others
+    // in the background.
+    static bool cell_shows(const std::vector<uint8_t>& snap, int row, int col, char ch, int colour,
+                           int background) {
+        for (int y = 0; y < 14; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                const bool set = (font_8x14[static_cast<uint8_t>(ch)][y] & (0x80 >> x)) != 0;
+                const size_t at = static_cast<size_t>(row * 14 + y) * 640 + col * 8 + x;
+                if (snap[at] != (set ? colour : background)) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
     TempFolder folder;
 };
+
+// A skill-5 game as it starts: the pit frame, the random cubes painted back to front, their
+// recounted layers, the first block (five cubes) and the panels, pixel for pixel as the golden
+// picture, which was checked at the places below.
+TEST_F(GameReplay, ASkillFiveGameStartsWithThePictureOfTheGoldenSnapshot) {
+    // The first block is dealt half a second into a calendar second, after the game screen's
+    // dissolve, so a little more or less drawing time deals the same kind.
+    const auto states = run("clock 2026-03-04T05:06:10\n" + std::string(TO_MENU) +
+                                "key k k k k\nwait 0.35\nkey Enter\nwait 2.65\n"
+                                "snap start.png\nstate s0.json\n",
+                            1);
+    EXPECT_EQ(state_number(states[0], "skill_level"), 5);
+    EXPECT_EQ(state_number(states[0], "block_type"), 13);
+    EXPECT_EQ(state_number(states[0], "blocks_used"), 0);
+    const std::vector<uint8_t> snap = read_snapshot("start.png");
+    ASSERT_EQ(snap.size(), 640u * 350u);
+
+    // Layer counts at row 8 + L, column 4, in the layer's colour on the box's colour 7: the lower
+    // half holds 16 random cubes a layer.
+    const int layer_colours[6] = {5, 14, 1, 4, 6, 3};
+    for (int layer = 0; layer < 16; ++layer) {
+        SCOPED_TRACE(layer);
+        const char* count = layer < 8 ? " 0" : "16";
+        EXPECT_TRUE(cell_shows(snap, 8 + layer, 4, count[0], layer_colours[layer % 6], 7));
+        EXPECT_TRUE(cell_shows(snap, 8 + layer, 5, count[1], layer_colours[layer % 6], 7));
+    }
+    EXPECT_TRUE(cell_shows(snap, 6, 3, '5', 15, 0)) << "skill level";
+    EXPECT_TRUE(cell_shows(snap, 3, 3, '1', 15, 0)) << "speed level";
+    // The outer square of layer 0 in the frame colour 1, one pixel outside the pit area.
+    EXPECT_EQ(snap[200 * 640 + 518], 1);
+    EXPECT_EQ(snap[346 * 640 + 300], 1);
+    EXPECT_EQ(snap[200 * 640 + 519], 0);
+
+    const std::vector<uint8_t> golden =
+        read_snapshot(std::string(VORKA_TEST_DATA) + "/golden/skill5_start.png");
+    ASSERT_EQ(golden.size(), snap.size());
+    int differing = 0;
+    for (size_t i = 0; i < snap.size(); ++i) {
+        differing += snap[i] != golden[i];
+    }
+    EXPECT_EQ(differing, 0) << "pixels unlike the golden picture";
+}
 
 TEST_F(GameReplay, SpaceLandsTheBlockAtTheNextSecondWithFactorSixteen) {
     const auto states = run(std::string(CLOCK) + TO_MENU +
