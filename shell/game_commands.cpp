@@ -17,15 +17,6 @@ namespace shell {
 
 namespace {
 
-constexpr uint8_t SCAN_RIGHT = 77;
-constexpr uint8_t SCAN_LEFT = 75;
-constexpr uint8_t SCAN_DOWN = 80;
-constexpr uint8_t SCAN_UP = 72;
-constexpr uint8_t SCAN_PAGE_DOWN = 81;
-constexpr uint8_t SCAN_END = 79;
-constexpr uint8_t SCAN_HOME = 71;
-constexpr uint8_t SCAN_PAGE_UP = 73;
-
 constexpr int SLIDE_FRAMES = 10;
 
 bool fits_after_moving(int mx, int my) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "platform/keyboard.h"
+
 namespace {
 
 // How a key gives its character.
@@ -21,7 +23,7 @@ struct KeyRow {
 };
 
 constexpr KeyRow KEY_ROWS[] = {
-    {SDL_SCANCODE_ESCAPE, 0x01, Gives::control, 27},
+    {SDL_SCANCODE_ESCAPE, SCAN_ESC, Gives::control, 27},
     {SDL_SCANCODE_1, 0x02, Gives::text, 0},
     {SDL_SCANCODE_2, 0x03, Gives::text, 0},
     {SDL_SCANCODE_3, 0x04, Gives::text, 0},
@@ -34,8 +36,8 @@ constexpr KeyRow KEY_ROWS[] = {
     {SDL_SCANCODE_0, 0x0B, Gives::text, 0},
     {SDL_SCANCODE_MINUS, 0x0C, Gives::text, 0},
     {SDL_SCANCODE_EQUALS, 0x0D, Gives::text, 0},
-    {SDL_SCANCODE_BACKSPACE, 0x0E, Gives::control, 8},
-    {SDL_SCANCODE_TAB, 0x0F, Gives::control, 9},
+    {SDL_SCANCODE_BACKSPACE, SCAN_BACKSPACE, Gives::control, 8},
+    {SDL_SCANCODE_TAB, SCAN_TAB, Gives::control, 9},
     {SDL_SCANCODE_Q, 0x10, Gives::text, 0},
     {SDL_SCANCODE_W, 0x11, Gives::text, 0},
     {SDL_SCANCODE_E, 0x12, Gives::text, 0},
@@ -48,7 +50,7 @@ constexpr KeyRow KEY_ROWS[] = {
     {SDL_SCANCODE_P, 0x19, Gives::text, 0},
     {SDL_SCANCODE_LEFTBRACKET, 0x1A, Gives::text, 0},
     {SDL_SCANCODE_RIGHTBRACKET, 0x1B, Gives::text, 0},
-    {SDL_SCANCODE_RETURN, 0x1C, Gives::control, 13},
+    {SDL_SCANCODE_RETURN, SCAN_ENTER, Gives::control, 13},
     {SDL_SCANCODE_A, 0x1E, Gives::text, 0},
     {SDL_SCANCODE_S, 0x1F, Gives::text, 0},
     {SDL_SCANCODE_D, 0x20, Gives::text, 0},
@@ -74,7 +76,7 @@ constexpr KeyRow KEY_ROWS[] = {
     {SDL_SCANCODE_PERIOD, 0x34, Gives::text, 0},
     {SDL_SCANCODE_SLASH, 0x35, Gives::text, 0},
     {SDL_SCANCODE_KP_MULTIPLY, 0x37, Gives::text, 0},
-    {SDL_SCANCODE_SPACE, 0x39, Gives::text, 0},
+    {SDL_SCANCODE_SPACE, SCAN_SPACE, Gives::text, 0},
     {SDL_SCANCODE_F1, 0x3B, Gives::extended, 0},
     {SDL_SCANCODE_F2, 0x3C, Gives::extended, 0},
     {SDL_SCANCODE_F3, 0x3D, Gives::extended, 0},
@@ -85,33 +87,33 @@ constexpr KeyRow KEY_ROWS[] = {
     {SDL_SCANCODE_F8, 0x42, Gives::extended, 0},
     {SDL_SCANCODE_F9, 0x43, Gives::extended, 0},
     {SDL_SCANCODE_F10, 0x44, Gives::extended, 0},
-    {SDL_SCANCODE_KP_7, 0x47, Gives::keypad, 0},
-    {SDL_SCANCODE_KP_8, 0x48, Gives::keypad, 0},
-    {SDL_SCANCODE_KP_9, 0x49, Gives::keypad, 0},
+    {SDL_SCANCODE_KP_7, SCAN_HOME, Gives::keypad, 0},
+    {SDL_SCANCODE_KP_8, SCAN_UP, Gives::keypad, 0},
+    {SDL_SCANCODE_KP_9, SCAN_PAGE_UP, Gives::keypad, 0},
     {SDL_SCANCODE_KP_MINUS, 0x4A, Gives::text, 0},
-    {SDL_SCANCODE_KP_4, 0x4B, Gives::keypad, 0},
+    {SDL_SCANCODE_KP_4, SCAN_LEFT, Gives::keypad, 0},
     {SDL_SCANCODE_KP_5, 0x4C, Gives::text, 0},  // nothing with NumLock off
-    {SDL_SCANCODE_KP_6, 0x4D, Gives::keypad, 0},
+    {SDL_SCANCODE_KP_6, SCAN_RIGHT, Gives::keypad, 0},
     {SDL_SCANCODE_KP_PLUS, 0x4E, Gives::text, 0},
-    {SDL_SCANCODE_KP_1, 0x4F, Gives::keypad, 0},
-    {SDL_SCANCODE_KP_2, 0x50, Gives::keypad, 0},
-    {SDL_SCANCODE_KP_3, 0x51, Gives::keypad, 0},
-    {SDL_SCANCODE_KP_0, 0x52, Gives::keypad, 0},
-    {SDL_SCANCODE_KP_PERIOD, 0x53, Gives::keypad, 0},
+    {SDL_SCANCODE_KP_1, SCAN_END, Gives::keypad, 0},
+    {SDL_SCANCODE_KP_2, SCAN_DOWN, Gives::keypad, 0},
+    {SDL_SCANCODE_KP_3, SCAN_PAGE_DOWN, Gives::keypad, 0},
+    {SDL_SCANCODE_KP_0, SCAN_INSERT, Gives::keypad, 0},
+    {SDL_SCANCODE_KP_PERIOD, SCAN_DELETE, Gives::keypad, 0},
     {SDL_SCANCODE_NONUSBACKSLASH, 0x56, Gives::text, 0},
     // The grey keys of the enhanced keyboard give the scan codes of their keypad twins.
-    {SDL_SCANCODE_KP_ENTER, 0x1C, Gives::control, 13},
+    {SDL_SCANCODE_KP_ENTER, SCAN_ENTER, Gives::control, 13},
     {SDL_SCANCODE_KP_DIVIDE, 0x35, Gives::text, 0},
-    {SDL_SCANCODE_HOME, 0x47, Gives::extended, 0},
-    {SDL_SCANCODE_UP, 0x48, Gives::extended, 0},
-    {SDL_SCANCODE_PAGEUP, 0x49, Gives::extended, 0},
-    {SDL_SCANCODE_LEFT, 0x4B, Gives::extended, 0},
-    {SDL_SCANCODE_RIGHT, 0x4D, Gives::extended, 0},
-    {SDL_SCANCODE_END, 0x4F, Gives::extended, 0},
-    {SDL_SCANCODE_DOWN, 0x50, Gives::extended, 0},
-    {SDL_SCANCODE_PAGEDOWN, 0x51, Gives::extended, 0},
-    {SDL_SCANCODE_INSERT, 0x52, Gives::extended, 0},
-    {SDL_SCANCODE_DELETE, 0x53, Gives::extended, 0},
+    {SDL_SCANCODE_HOME, SCAN_HOME, Gives::extended, 0},
+    {SDL_SCANCODE_UP, SCAN_UP, Gives::extended, 0},
+    {SDL_SCANCODE_PAGEUP, SCAN_PAGE_UP, Gives::extended, 0},
+    {SDL_SCANCODE_LEFT, SCAN_LEFT, Gives::extended, 0},
+    {SDL_SCANCODE_RIGHT, SCAN_RIGHT, Gives::extended, 0},
+    {SDL_SCANCODE_END, SCAN_END, Gives::extended, 0},
+    {SDL_SCANCODE_DOWN, SCAN_DOWN, Gives::extended, 0},
+    {SDL_SCANCODE_PAGEDOWN, SCAN_PAGE_DOWN, Gives::extended, 0},
+    {SDL_SCANCODE_INSERT, SCAN_INSERT, Gives::extended, 0},
+    {SDL_SCANCODE_DELETE, SCAN_DELETE, Gives::extended, 0},
 };
 
 const KeyRow* find_row(SDL_Scancode scancode) {

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/keyboard.h"
+
 namespace {
 
 struct NamedKey {
@@ -15,19 +17,19 @@ struct NamedKey {
 
 // Named keys as the BIOS gives them, with NumLock off.
 constexpr std::array<NamedKey, 13> named_keys = {{
-    {"Enter", {13, 0x1C}},
-    {"Esc", {27, 0x01}},
-    {"Space", {32, 0x39}},
-    {"Backspace", {8, 0x0E}},
-    {"Tab", {9, 0x0F}},
-    {"Up", {0, 72}},
-    {"Down", {0, 80}},
-    {"Left", {0, 75}},
-    {"Right", {0, 77}},
-    {"Home", {0, 71}},
-    {"End", {0, 79}},
-    {"PgUp", {0, 73}},
-    {"PgDn", {0, 81}},
+    {"Enter", {13, SCAN_ENTER}},
+    {"Esc", {27, SCAN_ESC}},
+    {"Space", {32, SCAN_SPACE}},
+    {"Backspace", {8, SCAN_BACKSPACE}},
+    {"Tab", {9, SCAN_TAB}},
+    {"Up", {0, SCAN_UP}},
+    {"Down", {0, SCAN_DOWN}},
+    {"Left", {0, SCAN_LEFT}},
+    {"Right", {0, SCAN_RIGHT}},
+    {"Home", {0, SCAN_HOME}},
+    {"End", {0, SCAN_END}},
+    {"PgUp", {0, SCAN_PAGE_UP}},
+    {"PgDn", {0, SCAN_PAGE_DOWN}},
 }};
 
 bool parse_int(const std::string& text, int64_t low, int64_t high, int64_t& value) {
