@@ -71,7 +71,8 @@ void clear_block() {
     }
 }
 
-// Seeded with the time in seconds before every deal, so blocks dealt within one second are alike.
+// Kept: seeded with the time in seconds before every deal, so blocks dealt within one second are
+// alike, and blocks dealt in consecutive seconds never are.
 void deal_block() {
     random_seed(static_cast<uint32_t>(clock_seconds()));
     block_type = static_cast<int16_t>(random_next() % DEALT_KINDS + 1);

@@ -41,6 +41,8 @@ void land_block() {
 }
 
 // Page 1 is rebuilt without the block after the block was drawn among the cubes and shown.
+// Kept: painted while the block is still marked in pit_grid, so frozen faces that look onto its
+// cells stay missing on page 1 until the next full repaint.
 void rebuild_static_page(bool with_status_panel) {
     gfx_erase();
     render::draw_game_screen();
@@ -122,6 +124,8 @@ void refresh_screen() {
     }
 }
 
+// Kept: the deepest active cube of the first column holding one (lowest x, then y), not of the
+// whole block, chooses the quick path of refresh_screen.
 int16_t deepest_active_layer() {
     for (int x = 0; x < PIT_SIZE; ++x) {
         for (int y = 0; y < PIT_SIZE; ++y) {

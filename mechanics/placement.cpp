@@ -118,6 +118,7 @@ int16_t test_block_position() {
 void mark_active_cells() {
     for (int16_t i = 0; i < active_block.cube_count; ++i) {
         const PitCell cell = placed_cell(i, NO_TURN);
+        // Mended: a cell outside the grid is skipped, not written past the grid.
         if (cell_in_grid(cell)) {
             pit_grid[cell.x][cell.y][cell.layer] = CELL_ACTIVE;
         }

@@ -15,6 +15,8 @@ struct TurnKey {
     bool operator==(const TurnKey&) const = default;
 };
 
+// Port: recently built matrices are kept and reused; a matrix depends only on the turn and the
+// position, so a reused one is identical to a fresh one.
 // Identity, scale and turn: shared by every position of one turn.
 struct TurnMatrix {
     TurnKey key;

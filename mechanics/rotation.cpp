@@ -36,6 +36,8 @@ PitVector origin_at(PitCell cell) {
                      static_cast<float>(cell.layer)};
 }
 
+// Kept: only the paths of the cubes after the first are marked, whichever cube is the pivot, and
+// marks outside the pit or below the floor never refuse a turn.
 bool sweep_hits_frozen(Axis axis, int16_t direction) {
     clear_probe_grid();
     for (const int16_t steps : SWEEP_STEPS) {
@@ -68,6 +70,7 @@ void turn_block(Axis axis, int16_t direction) {
     for (int16_t k = 0; k < active_block.cube_count; ++k) {
         const CubeOffset& pivot = scratch_block.cubes[k];
         block_pos = PitVector{pivot.x, pivot.y, pivot.z};
+        // Kept: when every pivot is refused, the list stays centred on the last cube tried.
         center_on_cube(k);
         angle += quarter;
         if (test_block_position() != FIT_FREE) {

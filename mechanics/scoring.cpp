@@ -22,6 +22,7 @@ int32_t bonus_for(int16_t layers) {
 }
 
 // 32-bit signed arithmetic with its wraparound, computed where overflow is defined.
+// Mended: wraps as the game's 32-bit arithmetic did, without undefined behaviour.
 int32_t wrap_multiply(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
 }

@@ -74,6 +74,7 @@ void gfx_move(int16_t x, int16_t y) {
     video.cursor_y = y;
 }
 
+// Port: the classic Bresenham walk, both end points included, clipped pixel by pixel.
 void gfx_draw(int16_t x, int16_t y) {
     int touched = 0;
     PagePixels& page = video_page(video.active_page);
@@ -90,6 +91,7 @@ void gfx_draw(int16_t x, int16_t y) {
     pacing_spend(pacing::CALL_US + pacing::LINE_US_PER_PIXEL * touched);
 }
 
+// Port: each row filled between the leftmost and rightmost pixel of the edges as lines.
 void gfx_polygon(const int16_t* xy, uint8_t* work, int16_t n) {
     pacing_spend(pacing::CALL_US);
     if (n < 1) {

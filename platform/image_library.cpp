@@ -111,7 +111,7 @@ int16_t show_record(std::FILE* file, uint64_t offset, uint32_t length) {
 
 }  // namespace
 
-// A folder of that name is no library: it could not be opened on the game's machine.
+// Mended: a folder of that name is no library; it could not be opened on the game's machine.
 int16_t img_open(const char* name) {
     std::error_code error;
     if (std::filesystem::is_directory(name, error)) {

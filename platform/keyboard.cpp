@@ -50,6 +50,7 @@ TypedKey wait_and_pop() {
 }  // namespace
 
 bool keyboard_ring_push(uint8_t character, uint8_t scan) {
+    // Kept: 15 keys, as the BIOS ring held; a key typed into a full ring is lost.
     if (next_slot(tail) == head) {
         return false;
     }
@@ -100,6 +101,7 @@ void kbd_flush() {
     console_pending_scan = -1;
 }
 
+// Port: console input without echo, from the keyboard ring one code at a time.
 uint8_t kbd_read_console_code() {
     if (console_pending_scan >= 0) {
         uint8_t scan = static_cast<uint8_t>(console_pending_scan);

@@ -1,5 +1,7 @@
 // The kit: everything the game takes from its platform.
 //
+// Port: our own implementation of the operations the game calls, written from what it expects.
+//
 // Graphics and pages (gfx.h), the image library (image_library.h), the keyboard (keyboard.h), the
 // clock, sleep and date (clock.h), the random generator (random.h), the speaker ports
 // (speaker_ports.h) and the way out of the program (program_exit.h). The game includes this header

@@ -29,6 +29,7 @@ int32_t le16_signed(const uint8_t* p) {
     return static_cast<int16_t>(le16(p));
 }
 
+// Port: the screen's palette is fixed, so each colour becomes the nearest default one.
 // The default colour nearest to (r, g, b) by squared distance; ties go to the lower index.
 uint8_t nearest_default_color(uint8_t r, uint8_t g, uint8_t b) {
     uint8_t best = 0;
@@ -74,6 +75,7 @@ class MemorySource : public PcxSource {
 
 // Reads the picture data a scan line at a time, a chunk of the source at a time. A run may go on
 // past the end of one line into the next, as the usual writers and readers have it.
+// Port: read a chunk at a time as the lines need it, never the record whole.
 class LineReader {
   public:
     LineReader(PcxSource& source, uint64_t begin, uint64_t end, bool run_length)
@@ -303,7 +305,7 @@ PcxStatus pcx_decode(PcxSource& source, PcxPicture& picture) {
         }
         map = color_map(palette + 1, 256);
     } else if (form == Form::bit_planes && planes == 1) {
-        // Black and white whatever the header's palette holds, as the common readers draw it.
+        // Port: black and white whatever the header's palette holds, as the common readers draw it.
         map[1] = 15;
     } else if (version == 3) {
         // Version 3 files carry no palette and are meant to be seen in the default colours.

@@ -8,6 +8,7 @@ void random_seed(uint32_t seed) {
     state = seed;
 }
 
+// Port: our own generator, so that a seed gives the same blocks on every machine.
 // The classic linear congruential generator, in 32-bit unsigned arithmetic so that every machine
 // gives the same sequence.
 int16_t random_next() {

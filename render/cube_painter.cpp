@@ -82,6 +82,8 @@ int16_t fill_color(int16_t cell, int16_t mode, int layer) {
 }  // namespace
 
 void paint_cubes(int16_t mode) {
+    // Kept: only the layers in play are painted, so a shallow pit hides the deep part of the menu
+    // pattern.
     for (int16_t layer = static_cast<int16_t>(screens::pit_depth - 1); layer >= 0; --layer) {
         for (const PaintStep& step : paint_order) {
             const int16_t cell = mechanics::pit_grid[step.x][step.y][layer];

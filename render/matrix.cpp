@@ -69,6 +69,8 @@ void matrix_rotate(int16_t kx, int16_t ky, int16_t kz) {
     matrix_multiply(current_matrix, rz, temp2);
 }
 
+// Port: products exact, the running sum rounded to single precision after every term, as the
+// x87 did when the sum was stored back.
 void matrix_multiply(Matrix4& dest, const Matrix4& a, const Matrix4& b) {
     for (int i = 0; i < 4; ++i) {
         for (int j = 0; j < 4; ++j) {

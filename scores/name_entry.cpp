@@ -32,6 +32,8 @@ void enter_name() {
     kbd_flush();
     for (;;) {
         const uint8_t code = kbd_read_console_code();
+        // Kept: with ten characters typed, any key ends the entry unstored; every other code but
+        // Backspace, Esc and both codes of an extended key included, is stored and drawn.
         if (code == CODE_ENTER || count == NAME_CHARS) {
             break;
         }

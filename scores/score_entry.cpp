@@ -33,6 +33,8 @@ void after_game_scores() {
     render::draw_game_screen();
     gfx_set_color(0);
     gfx_rect(62, 517, 4, 345);
+    // Kept: "r+b", then "wb": a read-only file gives the error after every game, and a write-only
+    // one is replaced by the default table.
     if (!ensure_score_file("r+b")) {
         return;
     }
@@ -41,6 +43,7 @@ void after_game_scores() {
 
 void insert_score() {
     FILE* file = open_score_file("r+b");
+    // Mended: a file that cannot be opened again for the update is skipped, not written through.
     if (file == nullptr) {
         return;
     }
@@ -53,6 +56,7 @@ void insert_score() {
     // Up past every lower score; an equal score stays below the older entry.
     int place = SCORE_ENTRIES - 1;
     score_table[place] = entry;
+    // Kept: strictly greater only, so an equal score never passes an older entry.
     while (place > 0 && score_table[place].score > score_table[place - 1].score) {
         std::swap(score_table[place], score_table[place - 1]);
         --place;

@@ -17,7 +17,7 @@ constexpr int DATE_OFFSET = 15;
 
 using RecordBytes = uint8_t[SCORE_ENTRY_BYTES];
 
-// Field by field, so that the layout and byte order are the file's and not the compiler's.
+// Port: field by field, so that the layout and byte order are the file's and not the compiler's.
 void encode_entry(const ScoreEntry& entry, RecordBytes& bytes) {
     std::memcpy(bytes + NAME_OFFSET, entry.name, SCORE_TEXT_BYTES);
     const auto score = static_cast<uint32_t>(entry.score);
@@ -60,6 +60,7 @@ ScoreTable read_score_table(FILE* file) {
            std::fread(bytes, SCORE_ENTRY_BYTES, 1, file) == 1) {
         table[read++] = decode_entry(bytes);
     }
+    // Mended: the entries a short file lacks are default records, not undefined bytes.
     for (int place = read; place < SCORE_ENTRIES; ++place) {
         table[place] = default_score_entry(place);
     }
@@ -91,6 +92,8 @@ void write_score_table(FILE* file, const ScoreTable& table) {
         encode_entry(table[place], bytes[place]);
     }
     std::rewind(file);
+    // Kept: the first 260 bytes rewritten in place; the file is never shortened.
+    // Mended: flushed and synced before the close.
     std::fwrite(bytes, SCORE_ENTRY_BYTES, SCORE_ENTRIES, file);
     std::fflush(file);
     fsync(fileno(file));

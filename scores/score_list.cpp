@@ -39,6 +39,7 @@ struct FieldText {
 
 FieldText field_text(const char (&field)[SCORE_TEXT_BYTES]) {
     FieldText copy{};
+    // Mended: a field without its zero byte shows its own 11 bytes and never what follows.
     std::memcpy(copy.text, field, SCORE_TEXT_BYTES);
     return copy;
 }

@@ -21,6 +21,7 @@ void apply_customize_key(uint8_t key) {
         return;
     }
     switch (key) {
+        // Kept: steps the colour in use and copies it to the setting.
         case 'q':
             active_color = next_face_color(active_color);
             active_color_setting = active_color;

@@ -93,6 +93,7 @@ void customize_screen() {
     mechanics::block_type = SAMPLE_BLOCK_KIND;
     mechanics::block_pos = mechanics::BLOCK_ENTRY_POS;
     mechanics::build_block(mechanics::block_type);
+    // Kept: every key, one that changes nothing included, redraws and dissolves the whole screen.
     do {
         draw_sample_pit();
         draw_settings_panel();

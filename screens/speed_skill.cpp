@@ -6,7 +6,7 @@
 
 namespace screens {
 
-// Page 1 keeps the old number until the game screen is next drawn from the settings.
+// Kept: page 1 keeps the old number until the game screen is next drawn from the settings.
 void cycle_speed() {
     gfx_set_active_page(0);
     --fall_interval;

@@ -53,6 +53,7 @@ void slide(int mx, int my) {
     }
 }
 
+// Kept: refused when either one-axis step is, even with the target free.
 // A diagonal move may not cut a corner: both one-axis steps must be free too.
 void slide_diagonally(int mx, int my) {
     if (fits_after_moving(mx, my) && fits_after_moving(mx, 0) && fits_after_moving(0, my)) {

@@ -73,13 +73,16 @@ void play_game() {
     while (deal_next_block()) {
         for (;;) {
             now_clock = clock_seconds();
+            // Kept: only Space restarts the interval, so that it lands at the next change of the
+            // second; slides and turns never delay the fall, and a long pause is followed at once
+            // by a step.
             if (drop_requested) {
                 drop_requested = false;
                 fall_clock = static_cast<int32_t>(static_cast<double>(now_clock) -
                                                   screens::fall_interval + 1);
             }
             if (seconds_between(now_clock, fall_clock) < screens::fall_interval) {
-                // At most one key a pass; keys typed meanwhile are dropped.
+                // Kept: at most one key a pass; keys typed meanwhile are dropped.
                 kbd_poll_key(&key_char, &key_scan);
                 kbd_flush();
                 if (key_char == 0 && key_scan == 0) {
@@ -109,6 +112,7 @@ void play_game() {
     }
 }
 
+// Kept: at most one level per dealt block.
 void update_speed() {
     if (screens::fall_interval <= 1) {
         return;

@@ -20,6 +20,7 @@ void check_video_mode() {
         gfx_set_mode(GFX_MODE_EGA_16);
         return;
     }
+    // Port: the console lines go to the standard output of the terminal that started us.
     std::fputs("Sorry, this program requires a 640 x 350 ", stdout);
     std::fputs("VGA graphics mode.\n", stdout);
     program_exit(1);
@@ -43,7 +44,9 @@ void show_title() {
         program_exit(1);
     }
     gfx_move(0, 0);
-    img_show_pcx("vorka.pcx", 0, image_handle);  // a missing picture leaves the page blank
+    // Kept: a missing or unreadable picture leaves the title blank, without a message.
+    // Kept: no flush after the hold; keys typed during it wait for the main menu.
+    img_show_pcx("vorka.pcx", 0, image_handle);
     gfx_fade_in(2);
     clock_sleep(3);
     gfx_erase();
@@ -55,6 +58,7 @@ void show_title() {
     gfx_fade_in(2);
 }
 
+// Kept: every way out, the normal ones included, ends with exit code 1.
 void quit_program() {
     gfx_set_mode(saved_video_mode);
     gfx_reset();

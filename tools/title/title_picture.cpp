@@ -1,3 +1,4 @@
+// Port: the title picture is our own.
 // Draws the title picture: the pit seen from above as nested rectangles in perspective, a pile of
 // frozen cubes in the game's layer colours on its floor, a falling block's wireframe, the name in
 // big extruded letters and a short tag line in blocky letters.
