@@ -304,8 +304,12 @@ PcxStatus pcx_decode(PcxSource& source, PcxPicture& picture) {
             return PcxStatus::bad_palette;
         }
         map = color_map(palette + 1, 256);
-    } else if (form == Form::bit_planes && planes == 1) {
-        // Port: black and white whatever the header's palette holds, as the common readers draw it.
+    } else if (form == Form::bit_planes && planes == 1 &&
+               (version == 3 ||
+                std::all_of(header + HEADER_PALETTE, header + HEADER_PALETTE + 3 * HEADER_PALETTE,
+                            [](uint8_t byte) { return byte == 0; }))) {
+        // Port: a black-and-white picture without a palette, or with a blank one as some writers
+        // leave it, is drawn black and white, as pcxtoppm draws it.
         map[1] = 15;
     } else if (version == 3) {
         // Version 3 files carry no palette and are meant to be seen in the default colours.

@@ -5,8 +5,8 @@
 // 1 plane, 4 bits x 1 plane, 8 bits x 1 plane and 8 bits x 3 planes (red, green, blue). The
 // screen's palette is fixed, so each pixel takes its colour from the file and becomes the nearest
 // of the 16 default colours: from the header's palette (the default one for version 3), the 256
-// colours at the end of an 8-bit file, or its own red, green and blue. 1 bit x 1 plane is black and
-// white.
+// colours at the end of an 8-bit file, or its own red, green and blue. 1 bit x 1 plane without a
+// palette (version 3, or a palette left blank) is black and white.
 //
 // The file is read as it is decoded and never held whole: memory stays within a page of pixels and
 // a few scan lines, whatever size the file or its header claims.

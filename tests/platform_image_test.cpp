@@ -167,8 +167,16 @@ TEST(ImagePcxDecode, EachFormGivesExactPixels) {
          {0xFF, 0x00, 0x10, 0x99, 0x00, 0xFF, 0x10, 0x99, 0x00, 0x00, 0xB0, 0x99,
           0xFE, 0xFE, 0x58, 0x00, 0xFE, 0x52, 0x58, 0x00, 0x58, 0x00, 0x50, 0x00},
          {4, 2, 1, 14, 6, 8}},
-        {"1 bit x 1 plane is black and white whatever the header says",
-         {.planes = 1, .palette = palette_of({{0xFF, 0, 0}, {0, 0xFF, 0}})},
+        {"1 bit x 1 plane, colours from the header",
+         {.planes = 1, .palette = palette_of({{0xFF, 0x55, 0x55}, {0, 0xAA, 0}})},
+         {0x81},
+         {2, 12, 12, 12, 12, 12, 12, 2}},
+        {"1 bit x 1 plane with a blank palette is black and white",
+         {.planes = 1, .palette = {}},
+         {0x81},
+         {15, 0, 0, 0, 0, 0, 0, 15}},
+        {"1 bit x 1 plane of version 3 is black and white",
+         {.version = 3, .planes = 1},
          {0x81},
          {15, 0, 0, 0, 0, 0, 0, 15}},
     };
@@ -242,21 +250,20 @@ TEST(ImagePcxDecode, ScanLinesLongerThanTheWidthNeedsAreSkippedOver) {
 }
 
 TEST(ImagePcxDecode, RunsFollowTheDataAcrossLineEnds) {
-    // One plane of one bit: set bits are white.
     const PcxForm three_lines = {.planes = 1, .ymax = 2};
     const DecodeCase cases[] = {
         {"a run crossing a line end goes on in the next line",
          three_lines,
          {0xC2, 0xF0, 0x0F},
-         {15, 15, 15, 15, 0, 0, 0, 0, 15, 15, 15, 15, 0, 0, 0, 0, 0, 0, 0, 0, 15, 15, 15, 15}},
+         {1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1}},
         {"a run past the last line is cut at the picture's end",
          three_lines,
          {0xC1, 0x80, 0xC9, 0x01},
-         {15, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 15, 0, 0, 0, 0, 0, 0, 0, 15}},
+         {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1}},
         {"a run of zero writes nothing",
          three_lines,
          {0xC0, 0xFF, 0x01, 0xC0, 0x80, 0x02, 0x03},
-         {0, 0, 0, 0, 0, 0, 0, 15, 0, 0, 0, 0, 0, 0, 15, 0, 0, 0, 0, 0, 0, 0, 15, 15}},
+         {0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 1}},
     };
     for (const DecodeCase& c : cases) {
         expect_decodes(c);
