@@ -106,7 +106,7 @@ class LineReader {
             }
             // Worked on in locals: the compiler must assume that stores to line change members.
             const uint8_t* next = next_;
-            const uint8_t* const last = last_;
+            const uint8_t* last = last_;
             while (filled < n && next != last) {
                 const uint8_t byte = *next++;
                 if ((byte & 0xC0) != 0xC0) {
@@ -119,6 +119,7 @@ class LineReader {
                         return false;
                     }
                     next = next_;
+                    last = last_;
                 }
                 const uint8_t run = byte & 0x3F;  // a run of 0 writes nothing
                 const uint8_t value = *next++;

@@ -249,6 +249,33 @@ TEST(ImagePcxDecode, ScanLinesLongerThanTheWidthNeedsAreSkippedOver) {
     }
 }
 
+// The data is read 64 KiB at a time: a run whose count byte ends one piece has its value in the
+// next.
+TEST(ImagePcxDecode, ARunSplitBetweenTwoPiecesOfTheReadIsWhole) {
+    const PcxForm form = {.bits = 4, .planes = 1, .xmax = 499, .ymax = 262, .bytes_per_line = 250};
+    const size_t first_piece = 64 * 1024;
+    Bytes data(first_piece - 1, 0x12);
+    data.push_back(0xC3);  // the last byte of the first piece
+    data.push_back(0x34);
+    Bytes decoded(first_piece - 1, 0x12);
+    decoded.insert(decoded.end(), 3, 0x34);
+    while (decoded.size() < 250u * 263u) {  // the run falls inside a line
+        data.push_back(0x56);
+        decoded.push_back(0x56);
+    }
+    Bytes pixels;
+    for (uint8_t byte : decoded) {
+        pixels.push_back(byte >> 4);
+        pixels.push_back(byte & 15);
+    }
+    expect_decodes({"a run across the pieces", form, data, pixels});
+
+    // The same, with the data ending a few bytes after the run, inside its line.
+    data.resize(first_piece + 1 + 5);
+    PcxPicture picture;
+    EXPECT_EQ(decode(pcx_file(form, data), picture), PcxStatus::cut_short);
+}
+
 TEST(ImagePcxDecode, RunsFollowTheDataAcrossLineEnds) {
     const PcxForm three_lines = {.planes = 1, .ymax = 2};
     const DecodeCase cases[] = {
