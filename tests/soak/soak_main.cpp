@@ -35,7 +35,7 @@ bool parse_count(const char* text, uint32_t& value) {
 int main(int argc, char** argv) {
     uint32_t games = 250;
     uint32_t first_seed = 0;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < argc; i += 2) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(USAGE, stdout);
             return 0;
@@ -51,7 +51,6 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "vorka_soak: %s needs a whole number\n%s", argv[i], USAGE);
             return 2;
         }
-        ++i;
     }
     unsigned failed = 0;
     long blocks = 0;
