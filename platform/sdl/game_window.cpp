@@ -40,10 +40,9 @@ bool GameWindow::create() {
     const WindowSize size =
         settings_.window_size.value_or(default_window_size(desktop.w, desktop.h));
     settings_.window_size = size;
-    const uint32_t full_screen = settings_.full_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
-    window_ = SDL_CreateWindow(
-        TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
-        SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | full_screen);
+    window_ = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                               size.height,
+                               SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_ == nullptr) {
         return false;
     }
@@ -58,7 +57,6 @@ bool GameWindow::create() {
     }
     SDL_SetTextureScaleMode(page_texture_, SDL_ScaleModeNearest);
     SDL_SetWindowMinimumSize(window_, MINIMUM_WIDTH, MINIMUM_HEIGHT);
-    SDL_ShowCursor(settings_.full_screen ? SDL_DISABLE : SDL_ENABLE);
     pixels_.assign(static_cast<size_t>(GFX_WIDTH) * GFX_HEIGHT, 0);
     measure_refresh();
     damaged_ = true;
@@ -68,6 +66,11 @@ bool GameWindow::create() {
 void GameWindow::show() {
     if (window_ != nullptr) {
         SDL_ShowWindow(window_);
+        // Full screen once shown: a hidden window is not put there on every desktop.
+        if (settings_.full_screen) {
+            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+            SDL_ShowCursor(SDL_DISABLE);
+        }
         damaged_ = true;
     }
 }
