@@ -203,7 +203,8 @@ TEST_F(Gamepad, TheDPadSlidesAndTwoDirectionsGiveADiagonal) {
 
 TEST_F(Gamepad, TriggersDropAndPauseAndTheRightStickGivesTheMenuKeys) {
     trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, AXIS_MAX);
-    trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 10000);  // half-way back: still pulled
+    trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 10000);  // let go part of the way: still pulled
+    trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, AXIS_MAX);
     trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, AXIS_MIN);
     trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, AXIS_MAX);
     trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, AXIS_MIN);

@@ -6,6 +6,7 @@
 
 #include "platform/sdl/options.h"
 #include "platform/sdl/picture_placement.h"
+#include "platform/sdl/port_setup.h"
 
 namespace {
 
@@ -96,6 +97,27 @@ TEST(Options, MalformedSizesAreRefused) {
                   std::string("--window wants WIDTHxHEIGHT from 320x240 to 16384x16384, not '") +
                       size + "'");
     }
+}
+
+TEST(Options, OverrideTheKeptSettingsOnlyWhereTheySaySo) {
+    const WindowSettings kept{true, WindowSize{800, 600}, ScaleMode::smooth};
+    const std::pair<std::vector<std::string>, WindowSettings> cases[] = {
+        {{}, kept},
+        {{"--no-sound"}, kept},
+        {{"--scale", "integer"}, {true, WindowSize{800, 600}, ScaleMode::integer}},
+        // A size asks for a window, unless full screen is asked for too.
+        {{"--window", "1000x800"}, {false, WindowSize{1000, 800}, ScaleMode::smooth}},
+        {{"--window", "1000x800", "--fullscreen"},
+         {true, WindowSize{1000, 800}, ScaleMode::smooth}},
+    };
+    for (const auto& [arguments, expected] : cases) {
+        const auto parsed = parse_options(arguments);
+        ASSERT_TRUE(std::holds_alternative<WindowOptions>(parsed));
+        EXPECT_EQ(merge_settings(kept, std::get<WindowOptions>(parsed)), expected)
+            << testing::PrintToString(arguments);
+    }
+    const auto full = parse_options({"--fullscreen"});
+    EXPECT_TRUE(merge_settings(WindowSettings{}, std::get<WindowOptions>(full)).full_screen);
 }
 
 struct PlacementCase {
