@@ -173,6 +173,7 @@ TEST_F(Gamepad, AHeldStickRepeatsAsAHeldKeyUntilItComesBack) {
     // Nearer the middle but out of the dead zone once counted: still held, no new key.
     axes(SDL_CONTROLLER_AXIS_LEFTX, 13000, 0, 1700);
     EXPECT_TRUE(typed().empty());
+    EXPECT_TRUE(input.next_repeat_ms().has_value());
     axes(SDL_CONTROLLER_AXIS_LEFTX, 11000, 0, 1750);
     input.repeat(9000);
     EXPECT_TRUE(typed().empty());
@@ -203,7 +204,8 @@ TEST_F(Gamepad, TheDPadSlidesAndTwoDirectionsGiveADiagonal) {
 
 TEST_F(Gamepad, TriggersDropAndPauseAndTheRightStickGivesTheMenuKeys) {
     trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, AXIS_MAX);
-    trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 10000);  // let go part of the way: still pulled
+    // Let go to a third of the way (the pad's axis runs over the whole range): still pulled.
+    trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -8768);
     trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, AXIS_MAX);
     trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, AXIS_MIN);
     trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, AXIS_MAX);
@@ -223,11 +225,16 @@ TEST_F(Gamepad, TriggersDropAndPauseAndTheRightStickGivesTheMenuKeys) {
 }
 
 TEST_F(Gamepad, APadPluggedInDuringPlayWorksAndOneUnpluggedStopsRepeating) {
+    // Unplugged and plugged in again while the game runs.
     unplug();
     plug_in();
     button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true, 0);
     EXPECT_EQ(typed(), (std::vector<PcKey>{RIGHT}));
-    unplug();
+    // The pad goes with its D-pad still held: SDL's own letting go of the buttons may come late.
+    SDL_Event removed{};
+    removed.type = SDL_CONTROLLERDEVICEREMOVED;
+    removed.cdevice.which = SDL_JoystickInstanceID(joystick);
+    input.handle(removed, 10);
     input.repeat(10000);
     EXPECT_TRUE(typed().empty());
     EXPECT_FALSE(input.next_repeat_ms().has_value());
