@@ -138,9 +138,8 @@ for pair in "$ew $sw" "$eh $sh" "$ex $sx" "$ey $sy"; do
         fail "integer: the drawing spans $sw x $sh at $sx,$sy, not $ew x $eh at $ex,$ey"
 done
 
-# F12 while the title shows: a PNG of 640 x 480 of the 4:3 picture in the screenshots folder, and
-# the game never sees the key (a key typed during the title would be read by the main menu and
-# do nothing, so Esc afterwards still leaves).
+# F12 while the title shows: a PNG of 640 x 480 of the 4:3 picture in the screenshots folder,
+# named by the date and time.
 convert "$title" -filter point -resize '640x700!' -interpolate bilinear \
     -interpolative-resize '640x480!' "$work/sharp.png"
 xdotool windowfocus --sync "$window" key F12
