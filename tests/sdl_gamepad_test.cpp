@@ -76,18 +76,20 @@ class Gamepad : public KitTest {
         pump(0);
     }
 
-    // The events of the pad's new state, handled at now_ms.
-    void pump(int64_t now_ms) {
+    // The events of the pad's new state, handled at now_ms; whether one of them typed a key.
+    bool pump(int64_t now_ms) {
         SDL_GameControllerUpdate();
         SDL_Event event;
+        bool typed_a_key = false;
         while (SDL_PollEvent(&event) != 0) {
-            input.handle(event, now_ms);
+            typed_a_key = input.handle(event, now_ms) || typed_a_key;
         }
+        return typed_a_key;
     }
 
-    void button(SDL_GameControllerButton which, bool down, int64_t now_ms = 0) {
+    bool button(SDL_GameControllerButton which, bool down, int64_t now_ms = 0) {
         SDL_JoystickSetVirtualButton(joystick, which, down ? 1 : 0);
-        pump(now_ms);
+        return pump(now_ms);
     }
 
     void axes(SDL_GameControllerAxis x_axis, int x, int y, int64_t now_ms = 0) {
@@ -132,8 +134,9 @@ TEST_F(Gamepad, EachButtonTypesItsKeyOnce) {
         {SDL_CONTROLLER_BUTTON_RIGHTSTICK, {}},
     };
     for (const auto& [which, keys] : cases) {
-        button(which, true);
-        button(which, false);
+        // The backend lets the keyboard's held key go when a press types a key.
+        EXPECT_EQ(button(which, true), !keys.empty());
+        EXPECT_FALSE(button(which, false));
         input.repeat(10000);
         EXPECT_EQ(typed(), keys) << SDL_GameControllerGetStringForButton(which);
     }

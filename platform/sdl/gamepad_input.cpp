@@ -147,7 +147,8 @@ void GamepadInput::stop() {
     }
 }
 
-void GamepadInput::handle(const SDL_Event& event, int64_t now_ms) {
+bool GamepadInput::handle(const SDL_Event& event, int64_t now_ms) {
+    typed_ = false;
     switch (event.type) {
         case SDL_CONTROLLERDEVICEADDED:
             add(event.cdevice.which);
@@ -170,6 +171,7 @@ void GamepadInput::handle(const SDL_Event& event, int64_t now_ms) {
         default:
             break;
     }
+    return typed_;
 }
 
 void GamepadInput::add(int device_index) {
@@ -275,6 +277,7 @@ void GamepadInput::steer(SDL_JoystickID id, Pad& pad, int64_t now_ms) {
 void GamepadInput::press(SDL_JoystickID id, int source, PcKey key, int64_t now_ms, bool typed) {
     if (typed) {
         keyboard_ring_push(key.character, key.scan);
+        typed_ = true;
     } else if (!held_ || held_->pad != id || held_->source != source) {
         return;  // what is left of a diagonal repeats only if the diagonal did
     }

@@ -11,7 +11,8 @@
 //   right stick             up p (speed), down k (skill), right y, left n (the exit prompt)
 //
 // What is held repeats as a held key of the keyboard does: the input pressed last, after half a
-// second, then at the BIOS rate. Controllers may come and go during play.
+// second, then at the BIOS rate; a key pressed on the keyboard ends it, as a control pressed ends
+// the keyboard's. Controllers may come and go during play.
 #pragma once
 
 #include <SDL_events.h>
@@ -53,8 +54,9 @@ class GamepadInput {
     bool start();
     void stop();
 
-    // A controller event at real time now_ms; other events are left alone.
-    void handle(const SDL_Event& event, int64_t now_ms);
+    // A controller event at real time now_ms; other events are left alone. True when it typed a
+    // key, which then is the one that repeats, not a key of the keyboard held before it.
+    bool handle(const SDL_Event& event, int64_t now_ms);
     // Types the repeats of the held input that are due by now_ms.
     void repeat(int64_t now_ms);
     // Forgets the held input: the window lost the keyboard.
@@ -93,6 +95,7 @@ class GamepadInput {
     void lift(SDL_JoystickID id, int source);
 
     bool started_ = false;
+    bool typed_ = false;  // by the event being handled
     std::map<SDL_JoystickID, Pad> pads_;
     std::optional<Held> held_;
 };

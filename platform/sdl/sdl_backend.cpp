@@ -198,6 +198,9 @@ void SdlBackend::handle(const SDL_Event& event) {
                 keyboard_.release();
                 break;
             }
+            if (event.key.repeat == 0) {
+                gamepad_.release();  // only the key pressed last repeats
+            }
             keyboard_.handle(event, real_us() / 1000);
             break;
         case SDL_KEYUP:
@@ -263,7 +266,9 @@ bool SdlBackend::handle_port_event(const SDL_Event& event) {
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
         case SDL_CONTROLLERAXISMOTION:
-            gamepad_.handle(event, real_us() / 1000);
+            if (gamepad_.handle(event, real_us() / 1000)) {
+                keyboard_.release();
+            }
             return true;
         default:
             return false;
