@@ -1,6 +1,6 @@
 #!/bin/sh
 # Vorka's launcher: starts the game in the player's data folder, where the best scores are kept,
-# with a current copy of the image library. The program and the library are found beside this
+# with a current copy of the image library, and passes the options on. The program and the library are found beside this
 # script, so that the installed tree may live under any prefix.
 set -e
 
@@ -14,4 +14,4 @@ if [ ! -f "$data/vorka.img" ] || [ "$library" -nt "$data/vorka.img" ]; then
     cp -p "$library" "$data/vorka.img"
 fi
 cd "$data"
-exec "$prefix/lib/games/vorka/vorka"
+exec "$prefix/lib/games/vorka/vorka" "$@"

@@ -1,6 +1,6 @@
 #!/bin/bash
 # Installs what is missing, builds the game and plays it in the player's data folder, where the
-# best scores are kept between runs.
+# best scores are kept between runs. Options are passed on to the game (tools/play.sh --help).
 set -euo pipefail
 source_dir="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$source_dir"
@@ -14,4 +14,4 @@ data_dir="${XDG_DATA_HOME:-$HOME/.local/share}/vorka"
 mkdir -p "$data_dir"
 cp build/release/vorka.img "$data_dir/vorka.img"
 cd "$data_dir"
-exec "$source_dir/build/release/vorka"
+exec "$source_dir/build/release/vorka" "$@"

@@ -37,7 +37,9 @@ bool GameWindow::create() {
     }
     SDL_Rect desktop{0, 0, 640, 480};
     SDL_GetDisplayUsableBounds(0, &desktop);
-    const WindowSize size = default_window_size(desktop.w, desktop.h);
+    const WindowSize size =
+        settings_.window_size.value_or(default_window_size(desktop.w, desktop.h));
+    settings_.window_size = size;
     window_ = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                                size.height,
                                SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -64,6 +66,11 @@ bool GameWindow::create() {
 void GameWindow::show() {
     if (window_ != nullptr) {
         SDL_ShowWindow(window_);
+        // Full screen once shown: a hidden window is not put there on every desktop.
+        if (settings_.full_screen) {
+            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+            SDL_ShowCursor(SDL_DISABLE);
+        }
         damaged_ = true;
     }
 }
@@ -100,9 +107,15 @@ void GameWindow::handle(const SDL_Event& event) {
                 measure_refresh();
                 damaged_ = true;
                 break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
+                    SDL_GetWindowSize(window_, &settings_.window_size->width,
+                                      &settings_.window_size->height);
+                }
+                damaged_ = true;
+                break;
             case SDL_WINDOWEVENT_SHOWN:
             case SDL_WINDOWEVENT_EXPOSED:
-            case SDL_WINDOWEVENT_SIZE_CHANGED:
             case SDL_WINDOWEVENT_MAXIMIZED:
             case SDL_WINDOWEVENT_RESTORED:
                 damaged_ = true;
@@ -125,12 +138,14 @@ void GameWindow::toggle_full_screen() {
     }
     if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         SDL_SetWindowFullscreen(window_, 0);
-        SDL_SetWindowSize(window_, windowed_width_, windowed_height_);
+        SDL_SetWindowSize(window_, settings_.window_size->width, settings_.window_size->height);
         SDL_ShowCursor(SDL_ENABLE);
+        settings_.full_screen = false;
     } else {
-        SDL_GetWindowSize(window_, &windowed_width_, &windowed_height_);
+        SDL_GetWindowSize(window_, &settings_.window_size->width, &settings_.window_size->height);
         SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
         SDL_ShowCursor(SDL_DISABLE);
+        settings_.full_screen = true;
     }
     damaged_ = true;
 }
@@ -180,7 +195,7 @@ void GameWindow::present() {
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
-    const PicturePlacement place = place_picture(width, height);
+    const PicturePlacement place = place_picture(width, height, settings_.scale);
     const SDL_Rect target{place.x, place.y, place.width, place.height};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     if (make_textures(place.prescale_x, place.prescale_y)) {

@@ -12,12 +12,19 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/sdl/window_settings.h"
+
 class GameWindow {
   public:
     GameWindow() = default;
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
     ~GameWindow() { destroy(); }
+
+    // The size, full screen and scaling to start with, before create.
+    void configure(const WindowSettings& settings) { settings_ = settings; }
+    // Full screen, the size out of it and the scaling, as they are now.
+    WindowSettings settings() const { return settings_; }
 
     // Creates the window, hidden, with its renderer; false when the display cannot give them.
     bool create();
@@ -48,7 +55,6 @@ class GameWindow {
     uint32_t shown_version_ = 0;
     bool damaged_ = true;
     int64_t frame_us_ = 0;
-    int windowed_width_ = 0;  // the size to go back to when leaving full screen
-    int windowed_height_ = 0;
+    WindowSettings settings_;  // its window size is the one to go back to from full screen
     std::vector<uint32_t> pixels_;
 };

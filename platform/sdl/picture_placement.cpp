@@ -16,7 +16,7 @@ int ceil_div(int a, int b) {
 
 }  // namespace
 
-PicturePlacement place_picture(int window_width, int window_height) {
+PicturePlacement place_picture(int window_width, int window_height, ScaleMode mode) {
     const int room_width = std::max(window_width, 1);
     const int room_height = std::max(window_height, 1);
     int width = room_width;
@@ -25,14 +25,21 @@ PicturePlacement place_picture(int window_width, int window_height) {
         height = room_height;
         width = height * SHOWN_WIDTH / SHOWN_HEIGHT;
     }
+    // Whole multiples of the page's lines, the largest that fits; a window too small for one
+    // keeps the fitted size.
+    if (const int lines = height / GFX_HEIGHT; mode == ScaleMode::integer && lines >= 1) {
+        height = lines * GFX_HEIGHT;
+        width = height * SHOWN_WIDTH / SHOWN_HEIGHT;
+    }
     width = std::max(width, 1);
     height = std::max(height, 1);
+    const bool enlarged = mode != ScaleMode::smooth;
     return PicturePlacement{(room_width - width) / 2,
                             (room_height - height) / 2,
                             width,
                             height,
-                            std::max(1, ceil_div(width, GFX_WIDTH)),
-                            std::max(1, ceil_div(height, GFX_HEIGHT))};
+                            enlarged ? std::max(1, ceil_div(width, GFX_WIDTH)) : 1,
+                            enlarged ? std::max(1, ceil_div(height, GFX_HEIGHT)) : 1};
 }
 
 WindowSize default_window_size(int desktop_width, int desktop_height) {

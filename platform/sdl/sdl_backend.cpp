@@ -9,6 +9,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/sdl/screenshot.h"
+
 namespace {
 
 constexpr int64_t AHEAD_SLACK_US = 1000;    // emulated time may run this far ahead unwaited
@@ -36,13 +38,17 @@ bool is_full_screen_toggle(const SDL_KeyboardEvent& key) {
 
 }  // namespace
 
-SdlBackend::SdlBackend() : start_(std::chrono::steady_clock::now()) {
+SdlBackend::SdlBackend(const PortSetup& setup)
+    : start_(std::chrono::steady_clock::now()), setup_(setup) {
+    window_.configure(setup_.window);
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Vorka");
 }
 
 SdlBackend::~SdlBackend() {
+    save_settings();
+    gamepad_.stop();
     audio_.close();
     window_.destroy();
     SDL_Quit();
@@ -64,6 +70,9 @@ bool SdlBackend::display_available() {
         video_tried_ = true;
         video_ready_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 &&
                        shows_a_picture(SDL_GetCurrentVideoDriver()) && window_.create();
+        if (video_ready_) {
+            gamepad_.start();
+        }
     }
     return video_ready_;
 }
@@ -76,7 +85,9 @@ void SdlBackend::open_display() {
 }
 
 void SdlBackend::close_display() {
+    save_settings();
     keyboard_.release();
+    gamepad_.release();
     window_.destroy();
 }
 
@@ -127,11 +138,16 @@ void SdlBackend::wait_for_key() {
 }
 
 void SdlBackend::speaker_port_written(uint16_t port, uint8_t value) {
+    if (!setup_.sound) {
+        return;
+    }
     const double at_us = static_cast<double>(moment());
     audio_.port_written(port, value, at_us, real_us() / 1000);
 }
 
 void SdlBackend::exit_program(int code) {
+    save_settings();
+    gamepad_.stop();
     audio_.close();
     window_.destroy();
     SDL_Quit();
@@ -149,6 +165,7 @@ void SdlBackend::serve(bool at_once) {
         }
     }
     keyboard_.repeat(real / 1000);
+    gamepad_.repeat(real / 1000);
     audio_.advance(static_cast<double>(emulated_us_), real / 1000);
     if (window_.needs_present() && (at_once || real - last_present_us_ >= window_.frame_us())) {
         window_.present();
@@ -157,6 +174,9 @@ void SdlBackend::serve(bool at_once) {
 }
 
 void SdlBackend::handle(const SDL_Event& event) {
+    if (handle_port_event(event)) {
+        return;
+    }
     switch (event.type) {
         case SDL_QUIT:
             backend_close_requested();
@@ -166,6 +186,7 @@ void SdlBackend::handle(const SDL_Event& event) {
             }
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 keyboard_.release();
+                gamepad_.release();
             }
             window_.handle(event);
             break;
@@ -176,6 +197,9 @@ void SdlBackend::handle(const SDL_Event& event) {
                 }
                 keyboard_.release();
                 break;
+            }
+            if (event.key.repeat == 0) {
+                gamepad_.release();  // only the key pressed last repeats
             }
             keyboard_.handle(event, real_us() / 1000);
             break;
@@ -216,8 +240,44 @@ int64_t SdlBackend::idle_allowance_us(int64_t limit_us) const {
     if (const auto repeat_ms = keyboard_.next_repeat_ms()) {
         allowance = std::min(allowance, *repeat_ms * 1000 - real);
     }
+    if (const auto repeat_ms = gamepad_.next_repeat_ms()) {
+        allowance = std::min(allowance, *repeat_ms * 1000 - real);
+    }
     if (const auto sound_ms = audio_.next_service_ms(real / 1000)) {
         allowance = std::min(allowance, *sound_ms * 1000 - real);
     }
     return std::max<int64_t>(allowance, 0);
+}
+
+bool SdlBackend::handle_port_event(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            // F12 saves a screenshot; the game never sees the key.
+            if (event.key.keysym.scancode != SDL_SCANCODE_F12) {
+                return false;
+            }
+            if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
+                save_screenshot(setup_.screenshot_folder, std::time(nullptr));
+            }
+            return true;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION:
+            if (gamepad_.handle(event, real_us() / 1000)) {
+                keyboard_.release();
+            }
+            return true;
+        default:
+            return false;
+    }
+}
+
+void SdlBackend::save_settings() {
+    if (video_ready_ && !settings_saved_ && !setup_.settings_path.empty()) {
+        settings_saved_ = true;
+        save_window_settings(setup_.settings_path, window_.settings());
+    }
 }

@@ -14,12 +14,14 @@
 
 #include "platform/backend.h"
 #include "platform/sdl/game_window.h"
+#include "platform/sdl/gamepad_input.h"
 #include "platform/sdl/keyboard_input.h"
+#include "platform/sdl/port_setup.h"
 #include "platform/sdl/speaker_audio.h"
 
 class SdlBackend : public Backend {
   public:
-    SdlBackend();
+    explicit SdlBackend(const PortSetup& setup = {});
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
     ~SdlBackend() override;
@@ -48,6 +50,11 @@ class SdlBackend : public Backend {
     void wait_for_event(int64_t timeout_us);
     // How long the window can be left alone from now, at most limit_us.
     int64_t idle_allowance_us(int64_t limit_us) const;
+    // The port's own keys and controllers, which the game never sees as such; true when the
+    // event was theirs.
+    bool handle_port_event(const SDL_Event& event);
+    // Keeps the window's settings for the next run, once a window has been seen.
+    void save_settings();
 
     std::chrono::steady_clock::time_point start_;
     int64_t emulated_us_ = 0;
@@ -58,4 +65,7 @@ class SdlBackend : public Backend {
     GameWindow window_;
     KeyboardInput keyboard_;
     SpeakerAudio audio_;
+    GamepadInput gamepad_;
+    PortSetup setup_;
+    bool settings_saved_ = false;
 };

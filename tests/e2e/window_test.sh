@@ -22,6 +22,8 @@ done
 [ -f "$library" ] || fail "no image library at $library"
 
 work=$(mktemp -d)
+# The window keeps its settings in the data folder: a fresh one, never the player's own.
+export XDG_DATA_HOME=$work/data
 xvfb_pid=
 game_pid=
 cleanup() {

@@ -1,0 +1,133 @@
+#include "platform/sdl/options.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace {
+
+// A whole number of decimal digits only, not above the limit.
+std::optional<int> parse_dimension(std::string_view text, int limit) {
+    if (text.empty() || text.size() > 5) {
+        return std::nullopt;
+    }
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || value > limit) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<WindowSize> parse_size(std::string_view text) {
+    const size_t x = text.find('x');
+    if (x == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const auto width = parse_dimension(text.substr(0, x), LARGEST_WINDOW.width);
+    const auto height = parse_dimension(text.substr(x + 1), LARGEST_WINDOW.height);
+    if (!width || !height || *width < SMALLEST_WINDOW.width || *height < SMALLEST_WINDOW.height) {
+        return std::nullopt;
+    }
+    return WindowSize{*width, *height};
+}
+
+std::optional<ScaleMode> parse_scale(std::string_view text) {
+    if (text == "sharp") {
+        return ScaleMode::sharp;
+    }
+    if (text == "integer") {
+        return ScaleMode::integer;
+    }
+    if (text == "smooth") {
+        return ScaleMode::smooth;
+    }
+    return std::nullopt;
+}
+
+bool takes_value(std::string_view name) {
+    return name == "--window" || name == "--scale" || name == "--record" || name == "--replay";
+}
+
+bool is_flag(std::string_view name) {
+    return name == "--help" || name == "-h" || name == "--version" || name == "--fullscreen" ||
+           name == "--no-sound";
+}
+
+}  // namespace
+
+std::variant<WindowOptions, OptionsError> parse_options(const std::vector<std::string>& arguments) {
+    WindowOptions options;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        std::string name = argument;
+        std::optional<std::string> value;
+        if (const size_t equals = argument.find('=');
+            argument.starts_with("--") && equals != std::string::npos) {
+            name = argument.substr(0, equals);
+            value = argument.substr(equals + 1);
+        }
+        if (!takes_value(name) && !is_flag(name)) {
+            return OptionsError{"unknown option '" + argument + "' (see vorka --help)"};
+        }
+        if (takes_value(name)) {
+            if (!value) {
+                // A value never looks like an option: "--record --fullscreen" lacks its file.
+                if (i + 1 == arguments.size() || arguments[i + 1].starts_with("--")) {
+                    return OptionsError{"option " + name + " needs a value"};
+                }
+                value = arguments[++i];
+            }
+        } else if (value) {
+            return OptionsError{"option " + name + " takes no value"};
+        }
+
+        if (name == "--help" || name == "-h") {
+            options.help = true;
+        } else if (name == "--version") {
+            options.version = true;
+        } else if (name == "--fullscreen") {
+            options.full_screen = true;
+        } else if (name == "--no-sound") {
+            options.no_sound = true;
+        } else if (name == "--window") {
+            options.window_size = parse_size(*value);
+            if (!options.window_size) {
+                return OptionsError{
+                    "--window wants WIDTHxHEIGHT from 320x240 to 16384x16384, not '" + *value +
+                    "'"};
+            }
+        } else if (name == "--scale") {
+            options.scale = parse_scale(*value);
+            if (!options.scale) {
+                return OptionsError{"--scale wants sharp, integer or smooth, not '" + *value + "'"};
+            }
+        } else {
+            if (value->empty()) {
+                return OptionsError{"option " + name + " needs a value"};
+            }
+            (name == "--record" ? options.record_path : options.replay_path) = *value;
+        }
+    }
+    return options;
+}
+
+std::string usage_text() {
+    return "Usage: vorka [OPTION]...\n"
+           "The falling-block puzzle game in a 3D pit, in a window.\n"
+           "\n"
+           "  --fullscreen          start in full screen\n"
+           "  --window WxH          start in a window of W x H pixels (from 320x240)\n"
+           "  --scale MODE          how the picture fills the window:\n"
+           "                          sharp    whole-number enlargement, then smoothed (default)\n"
+           "                          integer  the largest whole multiple of 350 lines, with bars\n"
+           "                          smooth   plain linear scaling\n"
+           "  --no-sound            play without sound\n"
+           "  --record FILE         record the session as a vorka-script\n"
+           "  --replay FILE         replay a recorded session\n"
+           "  --help                show this help and exit\n"
+           "  --version             show the version and exit\n"
+           "\n"
+           "Full screen, the window's size and the scaling are kept between runs in\n"
+           "${XDG_DATA_HOME:-$HOME/.local/share}/vorka/window.conf; options override them.\n"
+           "F12 saves a screenshot in the screenshots folder beside it.\n";
+}

@@ -1,0 +1,38 @@
+// The command line of vorka: the port's own options. The game itself takes no arguments.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/sdl/picture_placement.h"
+
+struct WindowOptions {
+    bool help = false;
+    bool version = false;
+    std::optional<bool> full_screen;  // empty: as the settings file says
+    std::optional<WindowSize> window_size;
+    std::optional<ScaleMode> scale;
+    bool no_sound = false;
+    std::string record_path;  // empty when not asked for
+    std::string replay_path;
+    bool operator==(const WindowOptions&) const = default;
+};
+
+// One line for standard error, without the program's name or the line's end.
+struct OptionsError {
+    std::string message;
+    bool operator==(const OptionsError&) const = default;
+};
+
+// The options of the arguments after the program's name. Each option that takes a value takes it
+// as the next argument or after "=".
+std::variant<WindowOptions, OptionsError> parse_options(const std::vector<std::string>& arguments);
+
+// The text of --help.
+std::string usage_text();
+
+// The smallest and largest window that --window accepts.
+constexpr WindowSize SMALLEST_WINDOW{320, 240};
+constexpr WindowSize LARGEST_WINDOW{16384, 16384};

@@ -1,0 +1,52 @@
+#include "platform/sdl/port_setup.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+WindowSettings merge_settings(const WindowSettings& kept, const WindowOptions& options) {
+    WindowSettings settings = kept;
+    if (options.window_size) {
+        settings.window_size = options.window_size;
+        settings.full_screen = false;
+    }
+    if (options.full_screen) {
+        settings.full_screen = *options.full_screen;
+    }
+    if (options.scale) {
+        settings.scale = *options.scale;
+    }
+    return settings;
+}
+
+PortSetup port_setup(int argc, char** argv) {
+    const auto parsed = parse_options(std::vector<std::string>(argv + 1, argv + argc));
+    if (const auto* error = std::get_if<OptionsError>(&parsed)) {
+        std::fprintf(stderr, "vorka: %s\n", error->message.c_str());
+        std::exit(2);
+    }
+    const WindowOptions& options = std::get<WindowOptions>(parsed);
+    if (options.help) {
+        std::fputs(usage_text().c_str(), stdout);
+        std::exit(0);
+    }
+    if (options.version) {
+        std::printf("vorka %s\n", VORKA_VERSION);
+        std::exit(0);
+    }
+    if (!options.record_path.empty() || !options.replay_path.empty()) {
+        std::fprintf(stderr, "vorka: --record and --replay are not available in this build\n");
+        std::exit(2);
+    }
+
+    PortSetup setup;
+    const std::filesystem::path folder = data_folder();
+    if (!folder.empty()) {
+        setup.settings_path = window_settings_path(folder);
+        setup.window = load_window_settings(setup.settings_path);
+    }
+    setup.window = merge_settings(setup.window, options);
+    setup.sound = !options.no_sound;
+    setup.screenshot_folder =
+        (folder.empty() ? std::filesystem::path(".") : folder) / "screenshots";
+    return setup;
+}
