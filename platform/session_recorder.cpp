@@ -91,9 +91,9 @@ uint64_t fnv1a_64(const uint8_t* bytes, size_t count) {
 void recording_start(RecordingSink new_sink, RecordingCheck new_check) {
     sink = std::move(new_sink);
     check = std::move(new_check);
-    written_us = emulated_now_us();
+    written_us = 0;
     write_line("# vorka session: replay with vorka-script or vorka --replay");
-    write_line("clock " + calendar_text(calendar_now_us()));
+    write_line("clock " + calendar_text(backend().calendar_start_us()));
 }
 
 bool recording_active() {

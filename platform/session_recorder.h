@@ -17,7 +17,9 @@ using RecordingSink = std::function<void(const std::string& line)>;
 // by the program, which knows the game; the kit adds the picture.
 using RecordingCheck = std::function<std::string()>;
 
-// Starts recording: writes a heading comment and the clock line of the backend's start-up calendar.
+// Starts recording: writes a heading comment and the clock line of the backend's start-up
+// calendar; the moments that follow count from emulated time 0. To be started before the first
+// pump.
 void recording_start(RecordingSink sink, RecordingCheck check);
 bool recording_active();
 // Keys typed at a pump at emulated moment at_us.

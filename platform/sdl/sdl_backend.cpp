@@ -64,35 +64,15 @@ int64_t SdlBackend::real_us() const {
         .count();
 }
 
-int64_t SdlBackend::emulated_from_real(int64_t real) const {
-    return anchor_emulated_us_ + (real - anchor_real_us_) * pace_;
-}
-
-int64_t SdlBackend::real_from_emulated(int64_t at_us) const {
-    return anchor_real_us_ + (at_us - anchor_emulated_us_ + pace_ - 1) / pace_;
-}
-
-void SdlBackend::set_pace(int pace) {
-    if (pace == pace_) {
-        return;
-    }
-    const int64_t real = real_us();
-    anchor_emulated_us_ = emulated_from_real(real);
-    anchor_real_us_ = real;
-    pace_ = pace;
+int64_t SdlBackend::arrival_us() const {
+    return std::max(emulated_us_, pace_.emulated_at(real_us()));
 }
 
 void SdlBackend::forgive_lag(int64_t now_us) {
-    const int64_t real = real_us();
-    const int64_t lag = emulated_from_real(real) - now_us;
-    if (lag <= LAG_KEPT_US) {
-        return;
-    }
-    anchor_real_us_ = real;
-    anchor_emulated_us_ = now_us + LAG_KEPT_US;
-    if (lag >= STALL_NOTED_US) {
-        recording_note("real time ran " + seconds_text(lag - LAG_KEPT_US) + " s ahead at " +
-                       seconds_text(now_us) + " and was forgiven");
+    const int64_t forgiven = pace_.forgive_lag(now_us, real_us());
+    if (forgiven >= STALL_NOTED_US) {
+        recording_note("a stall of " + seconds_text(forgiven) + " s of real time forgiven at " +
+                       seconds_text(now_us));
     }
 }
 
@@ -108,6 +88,11 @@ bool SdlBackend::display_available() {
 
 void SdlBackend::open_display() {
     if (display_available()) {
+        if (display_opened_) {
+            const auto opened = std::move(display_opened_);
+            display_opened_ = nullptr;
+            opened();
+        }
         window_.show();
         serve(true);
     }
@@ -115,7 +100,11 @@ void SdlBackend::open_display() {
 
 void SdlBackend::close_display() {
     keyboard_.release();
-    window_.destroy();
+    if (replaying_ && !closing_) {
+        window_.hold_picture();
+    } else {
+        window_.destroy();
+    }
 }
 
 void SdlBackend::time_passed(int64_t now_us) {
@@ -126,7 +115,7 @@ void SdlBackend::time_passed(int64_t now_us) {
             return;
         }
         forgive_lag(now_us);
-        const int64_t ahead = real_from_emulated(now_us) - real_us();
+        const int64_t ahead = pace_.ahead_us(now_us, real_us());
         if (ahead <= AHEAD_SLACK_US) {
             return;
         }
@@ -170,7 +159,7 @@ int64_t SdlBackend::idle(int64_t now_us, int64_t until_us) {
         if ((ends < until_us && (!arrivals_.empty() || close_us_)) || closing_) {
             return ends;
         }
-        const int64_t left = real_from_emulated(ends) - real_us();
+        const int64_t left = pace_.ahead_us(ends, real_us());
         if (left <= 0) {
             return ends;
         }
@@ -179,7 +168,7 @@ int64_t SdlBackend::idle(int64_t now_us, int64_t until_us) {
 }
 
 void SdlBackend::speaker_port_written(uint16_t port, uint8_t value, int64_t at_us) {
-    if (pace_ == 1) {
+    if (pace_.pace() == 1) {
         audio_.port_written(port, value, static_cast<double>(at_us), real_us() / 1000);
     }
 }
@@ -188,9 +177,20 @@ void SdlBackend::exit_program(int code) {
     if (exit_check_) {
         code = exit_check_(code);
     }
+    if (replaying_ && !closing_) {
+        hold_last_picture();
+    }
     shut_down();
     std::fflush(stdout);
     std::exit(code);
+}
+
+void SdlBackend::hold_last_picture() {
+    audio_.close();
+    while (!closing_) {
+        serve(true);
+        wait_for_event(idle_allowance_us(1000000));
+    }
 }
 
 void SdlBackend::shut_down() {
@@ -202,7 +202,7 @@ void SdlBackend::shut_down() {
 void SdlBackend::request_close() {
     if (!closing_) {
         closing_ = true;
-        close_us_ = std::max(emulated_us_, emulated_from_real(real_us()));
+        close_us_ = arrival_us();
     }
 }
 
@@ -211,7 +211,7 @@ void SdlBackend::take_typed_keys() {
     if (typed.empty()) {
         return;
     }
-    const int64_t at = std::max(emulated_us_, emulated_from_real(real_us()));
+    const int64_t at = arrival_us();
     for (const PcKey& key : typed) {
         if (!replaying_) {
             arrivals_.push_back(Arrival{at, TypedKey{key.character, key.scan}});
@@ -232,7 +232,7 @@ void SdlBackend::serve(bool at_once) {
     }
     keyboard_.repeat(real / 1000);
     take_typed_keys();
-    if (pace_ == 1) {
+    if (pace_.pace() == 1) {
         audio_.advance(static_cast<double>(emulated_us_), real / 1000);
     }
     if (window_.needs_present() && (at_once || real - last_present_us_ >= window_.frame_us())) {
@@ -243,7 +243,7 @@ void SdlBackend::serve(bool at_once) {
 
 void SdlBackend::handle_replay_key(const SDL_Event& event) {
     if (event.key.keysym.sym == SDLK_TAB) {
-        set_pace(event.type == SDL_KEYDOWN ? HURRIED_PACE : 1);
+        pace_.set_pace(event.type == SDL_KEYDOWN ? HURRIED_PACE : 1, real_us());
     }
 }
 
@@ -258,7 +258,7 @@ void SdlBackend::handle(const SDL_Event& event) {
             }
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 keyboard_.release();
-                set_pace(1);
+                pace_.set_pace(1, real_us());
             }
             window_.handle(event);
             break;
