@@ -5,6 +5,7 @@
 
 #include "platform/keyboard_ring.h"
 #include "platform/kit.h"
+#include "platform/pacing.h"
 #include "tests/support/kit_fixture.h"
 
 namespace {
@@ -55,7 +56,7 @@ TEST_F(ServicesTest, WaitingForAKeyRunsTimeOnToTheMomentItIsTyped) {
     uint8_t aux;
     kbd_get_key(&key, &aux);
     EXPECT_EQ(key, 'x');
-    EXPECT_EQ(headless.now_us(), 7000000);
+    EXPECT_EQ(headless.now_us(), 7000000 + pacing::PUMP_US);  // the look that took it
 }
 
 TEST_F(ServicesTest, FlushAndWaitKeyDropTypedAheadKeys) {

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/keyboard.h"
-#include "platform/keyboard_ring.h"
 #include "platform/sdl/gamepad_input.h"
 #include "platform/sdl/keyboard_input.h"
 #include "tests/support/kit_fixture.h"
@@ -61,7 +60,7 @@ class Gamepad : public KitTest {
         SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_TRIGGERLEFT, AXIS_MIN);
         SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, AXIS_MIN);
         pump(0);
-        keyboard_ring_reset();
+        input.take_typed();
     }
 
     void unplug() {
@@ -103,13 +102,12 @@ class Gamepad : public KitTest {
         pump(now_ms);
     }
 
-    // The keys in the ring, as the game reads them.
-    static std::vector<PcKey> typed() {
-        std::vector<PcKey> keys;
-        while (keyboard_ring_count() > 0) {
-            PcKey read{};
-            kbd_get_key(&read.character, &read.scan);
-            keys.push_back(read);
+    // The keys typed for the ring, in order, as the game reads them: the scan code only with a
+    // character code of 0.
+    std::vector<PcKey> typed() {
+        std::vector<PcKey> keys = input.take_typed();
+        for (PcKey& key : keys) {
+            key.scan = key.character == 0 ? key.scan : 0;
         }
         return keys;
     }

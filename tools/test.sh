@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 tools/install-packages.sh build-essential cmake ninja-build pkg-config libgtest-dev libpng-dev libbenchmark-dev clang-format git \
-    libsdl2-dev libx11-dev xvfb xdotool imagemagick netpbm time \
+    libsdl2-dev libx11-dev xvfb xdotool imagemagick netpbm time x11-xserver-utils \
     clang libclang-rt-14-dev desktop-file-utils openbox x11-utils lintian appstream dpkg-dev file
 
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORKA_WERROR=ON

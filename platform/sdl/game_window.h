@@ -35,6 +35,10 @@ class GameWindow {
     void handle(const SDL_Event& event);
     void toggle_full_screen();
 
+    // From now on the window shows the visual page as it is now, whatever becomes of the pages.
+    void hold_picture();
+    void set_title(const char* title);
+
     // The visual page changed since it was last shown, or the window needs it drawn again.
     bool needs_present() const;
     void present();
@@ -43,6 +47,7 @@ class GameWindow {
 
   private:
     void measure_refresh();
+    void copy_visual_page();
     bool make_textures(int prescale_x, int prescale_y);
     void destroy_textures();
 
@@ -54,6 +59,7 @@ class GameWindow {
     int prescale_y_ = 0;
     uint32_t shown_version_ = 0;
     bool damaged_ = true;
+    bool held_ = false;
     int64_t frame_us_ = 0;
     WindowSettings settings_;  // its window size is the one to go back to from full screen
     std::vector<uint32_t> pixels_;

@@ -276,7 +276,7 @@ void GamepadInput::steer(SDL_JoystickID id, Pad& pad, int64_t now_ms) {
 
 void GamepadInput::press(SDL_JoystickID id, int source, PcKey key, int64_t now_ms, bool typed) {
     if (typed) {
-        keyboard_ring_push(key.character, key.scan);
+        queue(key);
         typed_ = true;
     } else if (!held_ || held_->pad != id || held_->source != source) {
         return;  // what is left of a diagonal repeats only if the diagonal did
@@ -296,11 +296,25 @@ void GamepadInput::repeat(int64_t now_ms) {
     }
     while (held_->next_ms <= now_ms) {
         held_->next_ms += KeyboardInput::REPEAT_INTERVAL_MS;
-        if (!keyboard_ring_push(held_->key.character, held_->key.scan)) {
-            held_->next_ms = now_ms + KeyboardInput::REPEAT_INTERVAL_MS;  // a full ring drops
+        if (!queue(held_->key)) {
+            held_->next_ms = now_ms + KeyboardInput::REPEAT_INTERVAL_MS;  // a ring's worth waiting
             break;
         }
     }
+}
+
+bool GamepadInput::queue(const PcKey& key) {
+    if (keys_.size() >= static_cast<size_t>(KEYBOARD_RING_KEYS)) {
+        return false;
+    }
+    keys_.push_back(key);
+    return true;
+}
+
+std::vector<PcKey> GamepadInput::take_typed() {
+    std::vector<PcKey> keys;
+    keys.swap(keys_);
+    return keys;
 }
 
 void GamepadInput::release() {

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "platform/sdl/key_table.h"
 
@@ -62,6 +63,8 @@ class GamepadInput {
     // Forgets the held input: the window lost the keyboard.
     void release();
     std::optional<int64_t> next_repeat_ms() const;
+    // The keys typed since the last call, in order, for the backend to hand to the ring.
+    std::vector<PcKey> take_typed();
 
   private:
     // The inputs of one controller that are not buttons.
@@ -93,9 +96,12 @@ class GamepadInput {
     void steer(SDL_JoystickID id, Pad& pad, int64_t now_ms);
     void press(SDL_JoystickID id, int source, PcKey key, int64_t now_ms, bool typed = true);
     void lift(SDL_JoystickID id, int source);
+    // False when a ring's worth is already waiting.
+    bool queue(const PcKey& key);
 
     bool started_ = false;
     bool typed_ = false;  // by the event being handled
     std::map<SDL_JoystickID, Pad> pads_;
     std::optional<Held> held_;
+    std::vector<PcKey> keys_;
 };

@@ -2,10 +2,19 @@
 #include "platform/backend.h"
 #include "platform/sdl/port_setup.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/session_recording.h"
 #include "shell/main_loop.h"
 
 int main(int argc, char** argv) {
-    SdlBackend window_backend(port_setup(argc, argv));
+    const PortSetup setup = port_setup(argc, argv);
+    SdlBackend window_backend(setup);
+    if (!setup.replay_path.empty()) {
+        if (const int refused = replay_session(window_backend, setup.replay_path); refused != 0) {
+            return refused;
+        }
+    } else {
+        record_session(window_backend, setup.record_path);
+    }
     install_backend(&window_backend);
     shell::vorka_main();
 }

@@ -33,10 +33,6 @@ PortSetup port_setup(int argc, char** argv) {
         std::printf("vorka %s\n", VORKA_VERSION);
         std::exit(0);
     }
-    if (!options.record_path.empty() || !options.replay_path.empty()) {
-        std::fprintf(stderr, "vorka: --record and --replay are not available in this build\n");
-        std::exit(2);
-    }
 
     PortSetup setup;
     const std::filesystem::path folder = data_folder();
@@ -46,6 +42,8 @@ PortSetup port_setup(int argc, char** argv) {
     }
     setup.window = merge_settings(setup.window, options);
     setup.sound = !options.no_sound;
+    setup.record_path = options.record_path;
+    setup.replay_path = options.replay_path;
     setup.screenshot_folder =
         (folder.empty() ? std::filesystem::path(".") : folder) / "screenshots";
     return setup;

@@ -13,6 +13,8 @@ struct PortSetup {
     bool sound = true;
     std::filesystem::path settings_path;  // empty: nothing is kept
     std::filesystem::path screenshot_folder;
+    std::string record_path;  // empty: the session is recorded only into the data folder
+    std::string replay_path;  // empty: the player plays
 };
 
 // The kept settings with the options' changes: an option says otherwise, a window size asks for
