@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-#include "platform/keyboard_ring.h"
 #include "platform/sdl/keyboard_input.h"
 
 namespace {
@@ -276,7 +275,7 @@ void GamepadInput::steer(SDL_JoystickID id, Pad& pad, int64_t now_ms) {
 
 void GamepadInput::press(SDL_JoystickID id, int source, PcKey key, int64_t now_ms, bool typed) {
     if (typed) {
-        queue(key);
+        keys_.type(key);
         typed_ = true;
     } else if (!held_ || held_->pad != id || held_->source != source) {
         return;  // what is left of a diagonal repeats only if the diagonal did
@@ -296,25 +295,15 @@ void GamepadInput::repeat(int64_t now_ms) {
     }
     while (held_->next_ms <= now_ms) {
         held_->next_ms += KeyboardInput::REPEAT_INTERVAL_MS;
-        if (!queue(held_->key)) {
+        if (!keys_.type(held_->key)) {
             held_->next_ms = now_ms + KeyboardInput::REPEAT_INTERVAL_MS;  // a ring's worth waiting
             break;
         }
     }
 }
 
-bool GamepadInput::queue(const PcKey& key) {
-    if (keys_.size() >= static_cast<size_t>(KEYBOARD_RING_KEYS)) {
-        return false;
-    }
-    keys_.push_back(key);
-    return true;
-}
-
 std::vector<PcKey> GamepadInput::take_typed() {
-    std::vector<PcKey> keys;
-    keys.swap(keys_);
-    return keys;
+    return keys_.take();
 }
 
 void GamepadInput::release() {

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/sdl/key_table.h"
+#include "platform/sdl/typed_keys.h"
 
 // A direction of a stick or the D-pad: each of dx (right +1), dy (down +1) -1, 0 or 1.
 struct PadDirection {
@@ -96,12 +97,10 @@ class GamepadInput {
     void steer(SDL_JoystickID id, Pad& pad, int64_t now_ms);
     void press(SDL_JoystickID id, int source, PcKey key, int64_t now_ms, bool typed = true);
     void lift(SDL_JoystickID id, int source);
-    // False when a ring's worth is already waiting.
-    bool queue(const PcKey& key);
 
     bool started_ = false;
     bool typed_ = false;  // by the event being handled
     std::map<SDL_JoystickID, Pad> pads_;
     std::optional<Held> held_;
-    std::vector<PcKey> keys_;
+    TypedKeys keys_;
 };

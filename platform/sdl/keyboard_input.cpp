@@ -1,6 +1,5 @@
 #include "platform/sdl/keyboard_input.h"
 
-#include "platform/keyboard_ring.h"
 #include "platform/sdl/typed_text.h"
 
 void KeyboardInput::handle(const SDL_Event& event, int64_t now_ms) {
@@ -38,28 +37,18 @@ void KeyboardInput::press(const SDL_KeyboardEvent& event, int64_t now_ms) {
     text_key_ = key ? SDL_SCANCODE_UNKNOWN : keysym.scancode;
     if (key) {
         held_->key = key;
-        type(*key);
+        typed_.type(*key);
     }
-}
-
-bool KeyboardInput::type(const PcKey& key) {
-    if (typed_.size() >= static_cast<size_t>(KEYBOARD_RING_KEYS)) {
-        return false;
-    }
-    typed_.push_back(key);
-    return true;
 }
 
 std::vector<PcKey> KeyboardInput::take_typed() {
-    std::vector<PcKey> keys;
-    keys.swap(typed_);
-    return keys;
+    return typed_.take();
 }
 
 void KeyboardInput::type_text(const char* text) {
     const uint8_t scan = pc_scan_code(text_key_);
     for (const uint8_t character : cp437_from_utf8(text)) {
-        type(PcKey{character, scan});
+        typed_.type(PcKey{character, scan});
         if (held_ && held_->scancode == text_key_ && !held_->key) {
             held_->key = PcKey{character, scan};
         }
@@ -73,7 +62,7 @@ void KeyboardInput::repeat(int64_t now_ms) {
     }
     while (held_->next_ms <= now_ms) {
         held_->next_ms += REPEAT_INTERVAL_MS;
-        if (!type(*held_->key)) {
+        if (!typed_.type(*held_->key)) {
             held_->next_ms = now_ms + REPEAT_INTERVAL_MS;  // a ring's worth waiting drops the rest
             break;
         }

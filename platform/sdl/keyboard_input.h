@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/sdl/key_table.h"
+#include "platform/sdl/typed_keys.h"
 
 class KeyboardInput {
   public:
@@ -40,12 +41,10 @@ class KeyboardInput {
 
     void press(const SDL_KeyboardEvent& event, int64_t now_ms);
     void type_text(const char* text);
-    // False when a ring's worth is already waiting.
-    bool type(const PcKey& key);
 
     std::optional<Held> held_;
     SDL_Scancode text_key_ = SDL_SCANCODE_UNKNOWN;  // the key whose text is awaited
     // The key just pressed typed by itself, or was the desktop's repeat: its text is not typed.
     bool swallow_text_ = false;
-    std::vector<PcKey> typed_;
+    TypedKeys typed_;
 };
