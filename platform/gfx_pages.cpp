@@ -6,6 +6,7 @@
 #include "platform/gfx.h"
 #include "platform/pacing.h"
 #include "platform/private/video_state.h"
+#include "platform/session_recorder.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ void gfx_set_mode(int16_t mode) {
     if (mode == GFX_MODE_EGA_16 && video.mode != GFX_MODE_EGA_16) {
         backend().open_display();
     } else if (mode != GFX_MODE_EGA_16 && video.mode == GFX_MODE_EGA_16) {
+        recording_keep_picture();
         backend().close_display();
     }
     video.mode = mode;

@@ -1,22 +1,27 @@
 #include "platform/keyboard.h"
 
 #include <array>
+#include <vector>
 
 #include "platform/backend.h"
+#include "platform/emulated_clock.h"
 #include "platform/keyboard_ring.h"
+#include "platform/pacing.h"
+#include "platform/session_recorder.h"
 
 namespace {
 
-struct TypedKey {
-    uint8_t character;
-    uint8_t scan;
-};
+constexpr uint8_t CODE_ENTER = 13;
 
 std::array<TypedKey, KEYBOARD_RING_KEYS + 1> ring{};
 int head = 0;  // next key to read
 int tail = 0;  // next free slot
 // The scan code still to be given by console input after it gave the 0 of an extended key.
 int console_pending_scan = -1;
+// The window was closed; the program ends at the next look at the keyboard outside console input.
+bool close_pending = false;
+bool console_reading = false;
+BackendInput arrived;
 
 int next_slot(int slot) {
     return (slot + 1) % static_cast<int>(ring.size());
@@ -37,13 +42,40 @@ void deliver(const TypedKey& typed, uint8_t* key, uint8_t* aux) {
     *aux = typed.character == 0 ? typed.scan : 0;
 }
 
+// Every look at the ring starts here: the keys that have arrived by this moment are typed, a close
+// is taken, and the look costs its moment.
+void pump() {
+    const int64_t now = emulated_now_us();
+    arrived.keys.clear();
+    arrived.close = false;
+    backend().take_input(now, arrived);
+    if (!arrived.keys.empty()) {
+        recording_keys(now, arrived.keys);
+        for (const TypedKey& typed : arrived.keys) {
+            keyboard_ring_push(typed.character, typed.scan);
+        }
+    }
+    if (arrived.close && !close_pending) {
+        close_pending = true;
+        recording_close(now);
+    }
+    if (close_pending && !console_reading) {
+        backend_close_requested();
+    }
+    emulated_spend_us(pacing::PUMP_US);
+}
+
 TypedKey wait_and_pop() {
     for (;;) {
-        backend().pump_events();
+        pump();
         if (!ring_empty()) {
             return ring_pop();
         }
-        backend().wait_for_key();
+        if (close_pending) {
+            // Console input ends as by Enter; the way out follows at the next look.
+            return TypedKey{CODE_ENTER, 0x1C};
+        }
+        emulated_idle();
     }
 }
 
@@ -65,19 +97,21 @@ int keyboard_ring_count() {
 void keyboard_ring_reset() {
     head = tail = 0;
     console_pending_scan = -1;
+    close_pending = false;
+    console_reading = false;
 }
 
 void kbd_get_key(uint8_t* key, uint8_t* aux) {
     deliver(wait_and_pop(), key, aux);
 }
 
-// A poll that finds the ring empty lets a moment pass and looks once more, so that a key typed
-// in that moment is the poll's own and not lost to a flush that follows it.
+// A poll that finds the ring empty lets time run on to the next key or calendar second and looks
+// once more, so that a key typed in that time is the poll's own and not lost to a flush after it.
 void kbd_poll_key(uint8_t* key, uint8_t* aux) {
-    backend().pump_events();
+    pump();
     if (ring_empty()) {
-        backend().keyboard_idle();
-        backend().pump_events();
+        emulated_idle();
+        pump();
     }
     if (ring_empty()) {
         *key = 0;
@@ -93,7 +127,7 @@ void kbd_wait_key() {
 }
 
 void kbd_flush() {
-    backend().pump_events();
+    pump();
     head = tail;
 }
 
@@ -103,7 +137,9 @@ uint8_t kbd_read_console_code() {
         console_pending_scan = -1;
         return scan;
     }
-    TypedKey typed = wait_and_pop();
+    console_reading = true;
+    const TypedKey typed = wait_and_pop();
+    console_reading = false;
     if (typed.character == 0) {
         console_pending_scan = typed.scan;
     }

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/backend.h"
+#include "platform/emulated_clock.h"
 
 namespace {
 double carried_us = 0.0;
@@ -13,7 +13,7 @@ void pacing_spend(double us) {
     double whole = std::floor(carried_us);
     if (whole >= 1.0) {
         carried_us -= whole;
-        backend().spend_us(static_cast<int64_t>(whole));
+        emulated_spend_us(static_cast<int64_t>(whole));
     }
 }
 

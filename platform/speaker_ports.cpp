@@ -3,6 +3,7 @@
 #include "platform/speaker_ports.h"
 
 #include "platform/backend.h"
+#include "platform/emulated_clock.h"
 #include "platform/pacing.h"
 #include "platform/private/speaker_state.h"
 
@@ -21,7 +22,7 @@ void port_out(uint16_t port, uint8_t value) {
     }
     if (port == PORT_SPEAKER_CONTROL || port == PORT_TIMER_COMMAND ||
         port == PORT_TIMER_CHANNEL_2) {
-        backend().speaker_port_written(port, value);
+        backend().speaker_port_written(port, value, emulated_now_us());
     }
 }
 

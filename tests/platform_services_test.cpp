@@ -8,6 +8,7 @@
 #include "platform/bessel_i0.h"
 #include "platform/keyboard_ring.h"
 #include "platform/kit.h"
+#include "platform/pacing.h"
 #include "tests/support/kit_fixture.h"
 
 namespace {
@@ -58,7 +59,7 @@ TEST_F(ServicesTest, WaitingForAKeyRunsTimeOnToTheMomentItIsTyped) {
     uint8_t aux;
     kbd_get_key(&key, &aux);
     EXPECT_EQ(key, 'x');
-    EXPECT_EQ(headless.now_us(), 7000000);
+    EXPECT_EQ(headless.now_us(), 7000000 + pacing::PUMP_US);  // the look that took it
 }
 
 TEST_F(ServicesTest, FlushAndWaitKeyDropTypedAheadKeys) {

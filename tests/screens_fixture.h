@@ -9,13 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/backend.h"
 #include "tests/support/kit_fixture.h"
 #include "tests/support/temp_folder.h"
-
-struct TypedKey {
-    uint8_t character;
-    uint8_t scan;
-};
 
 constexpr TypedKey ENTER_KEY{13, 0x1C};
 constexpr TypedKey ESC_KEY{27, 0x01};

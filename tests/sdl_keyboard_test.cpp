@@ -126,13 +126,12 @@ class KeyboardInputTest : public KitTest {
         return event;
     }
 
-    // The keys in the ring, as the game reads them.
-    static std::vector<PcKey> typed() {
-        std::vector<PcKey> keys;
-        while (keyboard_ring_count() > 0) {
-            PcKey read{};
-            kbd_get_key(&read.character, &read.scan);
-            keys.push_back(read);
+    // The keys typed since the last look, as the game reads them: the scan code only for an
+    // extended key.
+    std::vector<PcKey> typed() {
+        std::vector<PcKey> keys = input.take_typed();
+        for (PcKey& key : keys) {
+            key.scan = key.character == 0 ? key.scan : 0;
         }
         return keys;
     }
@@ -169,6 +168,19 @@ TEST_F(KeyboardInputTest, AHeldKeyRepeatsAtTheBiosRateUntilReleased) {
     EXPECT_FALSE(input.next_repeat_ms().has_value());
 }
 
+TEST_F(KeyboardInputTest, TheDesktopsRepeatOfATypedKeyTypesNothing) {
+    input.handle(key(SDL_KEYDOWN, SDL_SCANCODE_P, SDLK_p), 0);
+    input.handle(text("p"), 0);
+    for (int64_t at = 30; at < KeyboardInput::REPEAT_DELAY_MS; at += 30) {
+        input.handle(key(SDL_KEYDOWN, SDL_SCANCODE_P, SDLK_p, 0, 1), at);
+        input.handle(text("p"), at);
+        input.repeat(at);
+    }
+    EXPECT_EQ(typed(), (std::vector<PcKey>{{'p', 0}}));
+    input.repeat(KeyboardInput::REPEAT_DELAY_MS);
+    EXPECT_EQ(typed(), (std::vector<PcKey>{{'p', 0}}));
+}
+
 TEST_F(KeyboardInputTest, ATypedKeyRepeatsItsCharacter) {
     input.handle(key(SDL_KEYDOWN, SDL_SCANCODE_J, SDLK_j), 0);
     input.handle(text("j"), 0);
@@ -187,11 +199,10 @@ TEST_F(KeyboardInputTest, OnlyTheLastKeyPressedRepeatsAndLosingFocusReleasesIt) 
     EXPECT_TRUE(typed().empty());
 }
 
-TEST_F(KeyboardInputTest, RepeatsIntoAFullRingAreDropped) {
+TEST_F(KeyboardInputTest, RepeatsBeyondARingsWorthWaitingAreDropped) {
     input.handle(key(SDL_KEYDOWN, SDL_SCANCODE_DOWN, SDLK_DOWN), 0);
     input.repeat(60000);
-    EXPECT_EQ(keyboard_ring_count(), KEYBOARD_RING_KEYS);
-    typed();
+    EXPECT_EQ(typed().size(), static_cast<size_t>(KEYBOARD_RING_KEYS));
     // The repeat goes on from now, not from the keys it could not type.
     input.repeat(60000 + KeyboardInput::REPEAT_INTERVAL_MS);
     EXPECT_EQ(typed().size(), 1u);

@@ -29,7 +29,7 @@ TEST(ScriptParser, ReadsEveryKindOfLine) {
     ASSERT_EQ(script.lines.size(), 5u);
     EXPECT_EQ(script.line_numbers, (std::vector<int>{1, 4, 5, 6, 7}));
     EXPECT_EQ(script.lines[0].kind, ScriptLine::Kind::clock);
-    EXPECT_EQ(script.lines[0].value, 1772600767);
+    EXPECT_EQ(script.lines[0].value, 1772600767 * int64_t{1000000});
     const std::vector<ScriptKey>& keys = script.lines[1].keys;
     const std::vector<std::pair<int, int>> expected = {
         {'a', 0},   {'Z', 0},  {'5', 0},  {';', 0}, {13, 0x1C}, {27, 1},

@@ -136,7 +136,23 @@ void GameWindow::toggle_full_screen() {
 }
 
 bool GameWindow::needs_present() const {
-    return window_ != nullptr && (damaged_ || shown_version_ != visual_page_version());
+    return window_ != nullptr && (damaged_ || (!held_ && shown_version_ != visual_page_version()));
+}
+
+void GameWindow::hold_picture() {
+    copy_visual_page();
+    held_ = true;
+    damaged_ = true;
+}
+
+void GameWindow::copy_visual_page() {
+    const PagePixels& page = page_pixels(visual_page());
+    for (int y = 0; y < GFX_HEIGHT; ++y) {
+        for (int x = 0; x < GFX_WIDTH; ++x) {
+            pixels_[static_cast<size_t>(y) * GFX_WIDTH + x] =
+                argb(DEFAULT_PALETTE[page[y][x] & 15]);
+        }
+    }
 }
 
 bool GameWindow::make_textures(int prescale_x, int prescale_y) {
@@ -168,12 +184,8 @@ void GameWindow::present() {
     }
     shown_version_ = visual_page_version();
     damaged_ = false;
-    const PagePixels& page = page_pixels(visual_page());
-    for (int y = 0; y < GFX_HEIGHT; ++y) {
-        for (int x = 0; x < GFX_WIDTH; ++x) {
-            pixels_[static_cast<size_t>(y) * GFX_WIDTH + x] =
-                argb(DEFAULT_PALETTE[page[y][x] & 15]);
-        }
+    if (!held_) {
+        copy_visual_page();
     }
     SDL_UpdateTexture(page_texture_, nullptr, pixels_.data(), GFX_WIDTH * sizeof(uint32_t));
 

@@ -28,6 +28,9 @@ class GameWindow {
     void handle(const SDL_Event& event);
     void toggle_full_screen();
 
+    // From now on the window shows the visual page as it is now, whatever becomes of the pages.
+    void hold_picture();
+
     // The visual page changed since it was last shown, or the window needs it drawn again.
     bool needs_present() const;
     void present();
@@ -36,6 +39,7 @@ class GameWindow {
 
   private:
     void measure_refresh();
+    void copy_visual_page();
     bool make_textures(int prescale_x, int prescale_y);
     void destroy_textures();
 
@@ -47,6 +51,7 @@ class GameWindow {
     int prescale_y_ = 0;
     uint32_t shown_version_ = 0;
     bool damaged_ = true;
+    bool held_ = false;
     int64_t frame_us_ = 0;
     int windowed_width_ = 0;  // the size to go back to when leaving full screen
     int windowed_height_ = 0;

@@ -8,6 +8,8 @@ void KeyboardInput::handle(const SDL_Event& event, int64_t now_ms) {
         case SDL_KEYDOWN:
             if (event.key.repeat == 0) {
                 press(event.key, now_ms);
+            } else {
+                swallow_text_ = true;
             }
             break;
         case SDL_KEYUP:
@@ -36,14 +38,28 @@ void KeyboardInput::press(const SDL_KeyboardEvent& event, int64_t now_ms) {
     text_key_ = key ? SDL_SCANCODE_UNKNOWN : keysym.scancode;
     if (key) {
         held_->key = key;
-        keyboard_ring_push(key->character, key->scan);
+        type(*key);
     }
+}
+
+bool KeyboardInput::type(const PcKey& key) {
+    if (typed_.size() >= static_cast<size_t>(KEYBOARD_RING_KEYS)) {
+        return false;
+    }
+    typed_.push_back(key);
+    return true;
+}
+
+std::vector<PcKey> KeyboardInput::take_typed() {
+    std::vector<PcKey> keys;
+    keys.swap(typed_);
+    return keys;
 }
 
 void KeyboardInput::type_text(const char* text) {
     const uint8_t scan = pc_scan_code(text_key_);
     for (const uint8_t character : cp437_from_utf8(text)) {
-        keyboard_ring_push(character, scan);
+        type(PcKey{character, scan});
         if (held_ && held_->scancode == text_key_ && !held_->key) {
             held_->key = PcKey{character, scan};
         }
@@ -57,8 +73,8 @@ void KeyboardInput::repeat(int64_t now_ms) {
     }
     while (held_->next_ms <= now_ms) {
         held_->next_ms += REPEAT_INTERVAL_MS;
-        if (!keyboard_ring_push(held_->key->character, held_->key->scan)) {
-            held_->next_ms = now_ms + REPEAT_INTERVAL_MS;  // a full ring drops the rest
+        if (!type(*held_->key)) {
+            held_->next_ms = now_ms + REPEAT_INTERVAL_MS;  // a ring's worth waiting drops the rest
             break;
         }
     }

@@ -3,13 +3,15 @@
 // Keys that give their character by themselves are typed at the key press; the others are typed
 // when their text arrives, with the scan code of the key pressed for it. The key pressed last
 // repeats while it is held: after half a second, then 10.9 times a second, as the PC's keyboard
-// does by default. The desktop's own repeat is ignored.
+// does by default. The desktop's own repeat is ignored, its presses and the text they bring.
+// Typed keys wait here until the backend takes them for the ring, at most a ring's worth.
 #pragma once
 
 #include <SDL_events.h>
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "platform/sdl/key_table.h"
 
@@ -26,6 +28,8 @@ class KeyboardInput {
     void release();
     // When the next repeat is due; empty when no key repeats.
     std::optional<int64_t> next_repeat_ms() const;
+    // The keys typed since the last call, in order.
+    std::vector<PcKey> take_typed();
 
   private:
     struct Held {
@@ -36,8 +40,12 @@ class KeyboardInput {
 
     void press(const SDL_KeyboardEvent& event, int64_t now_ms);
     void type_text(const char* text);
+    // False when a ring's worth is already waiting.
+    bool type(const PcKey& key);
 
     std::optional<Held> held_;
     SDL_Scancode text_key_ = SDL_SCANCODE_UNKNOWN;  // the key whose text is awaited
-    bool swallow_text_ = false;  // the key just pressed typed by itself: its text is not typed
+    // The key just pressed typed by itself, or was the desktop's repeat: its text is not typed.
+    bool swallow_text_ = false;
+    std::vector<PcKey> typed_;
 };

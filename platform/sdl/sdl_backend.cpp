@@ -9,17 +9,13 @@
 #include <string>
 #include <thread>
 
+#include "platform/sdl/quiet_standard_error.h"
+#include "platform/session_recorder.h"
+
 namespace {
 
-constexpr int64_t AHEAD_SLACK_US = 1000;    // emulated time may run this far ahead unwaited
 constexpr int64_t PUMP_INTERVAL_US = 2000;  // events are looked at this often while drawing
-constexpr int64_t KEY_WAIT_US = 1000000;    // the longest sleep while waiting for a key
-// A keyboard poll that finds nothing waits for an event at most this long. An event ends the wait
-// at once, so keys are not delayed; waking every millisecond would cost a few per cent of a core.
-constexpr int64_t POLL_WAIT_US = 10000;
-// A lag of emulated time this short is made up rather than forgiven, so that a present waiting
-// for the display's refresh does not slow the game down; a longer stall is forgiven.
-constexpr int64_t LAG_KEPT_US = 25000;
+constexpr uint8_t CHARACTER_ESC = 27;
 
 // SDL falls back on drivers that show nothing when no display is to be had; such a driver counts
 // as a display only when asked for by name.
@@ -34,18 +30,32 @@ bool is_full_screen_toggle(const SDL_KeyboardEvent& key) {
            (key.keysym.mod & KMOD_ALT) != 0;
 }
 
+// The local wall clock now, written as if it were UTC, in microseconds.
+int64_t local_calendar_us() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::tm local{};
+    localtime_r(&now.tv_sec, &local);
+    return (static_cast<int64_t>(now.tv_sec) + local.tm_gmtoff) * 1000000 + now.tv_nsec / 1000;
+}
+
 }  // namespace
 
-SdlBackend::SdlBackend() : start_(std::chrono::steady_clock::now()) {
+SdlBackend::SdlBackend()
+    : start_(std::chrono::steady_clock::now()), calendar_start_us_(local_calendar_us()) {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Vorka");
 }
 
 SdlBackend::~SdlBackend() {
-    audio_.close();
-    window_.destroy();
-    SDL_Quit();
+    shut_down();
+}
+
+void SdlBackend::replay(ScheduledInput input, int64_t calendar_start_us) {
+    replaying_ = true;
+    scripted_ = std::move(input);
+    calendar_start_us_ = calendar_start_us;
 }
 
 int64_t SdlBackend::real_us() const {
@@ -54,14 +64,22 @@ int64_t SdlBackend::real_us() const {
         .count();
 }
 
-int64_t SdlBackend::moment() {
-    emulated_us_ = std::max(emulated_us_, real_us() - LAG_KEPT_US);
-    return emulated_us_;
+int64_t SdlBackend::arrival_us() const {
+    return std::max(emulated_us_, pace_.emulated_at(real_us()));
+}
+
+void SdlBackend::forgive_lag(int64_t now_us) {
+    const int64_t forgiven = pace_.forgive_lag(now_us, real_us());
+    if (forgiven >= STALL_NOTED_US) {
+        recording_note("a stall of " + seconds_text(forgiven) + " s of real time forgiven at " +
+                       seconds_text(now_us));
+    }
 }
 
 bool SdlBackend::display_available() {
     if (!video_tried_) {
         video_tried_ = true;
+        const QuietStandardError quiet;
         video_ready_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 &&
                        shows_a_picture(SDL_GetCurrentVideoDriver()) && window_.create();
     }
@@ -70,6 +88,11 @@ bool SdlBackend::display_available() {
 
 void SdlBackend::open_display() {
     if (display_available()) {
+        if (display_opened_) {
+            const auto opened = std::move(display_opened_);
+            display_opened_ = nullptr;
+            opened();
+        }
         window_.show();
         serve(true);
     }
@@ -77,18 +100,22 @@ void SdlBackend::open_display() {
 
 void SdlBackend::close_display() {
     keyboard_.release();
-    window_.destroy();
+    if (replaying_ && !closing_) {
+        window_.hold_picture();
+    } else {
+        window_.destroy();
+    }
 }
 
-int64_t SdlBackend::now_us() {
-    return moment();
-}
-
-void SdlBackend::spend_us(int64_t us) {
-    emulated_us_ = moment() + std::max<int64_t>(us, 0);
+void SdlBackend::time_passed(int64_t now_us) {
+    emulated_us_ = now_us;
     for (;;) {
         serve(false);
-        const int64_t ahead = emulated_us_ - real_us();
+        if (closing_) {
+            return;
+        }
+        forgive_lag(now_us);
+        const int64_t ahead = pace_.ahead_us(now_us, real_us());
         if (ahead <= AHEAD_SLACK_US) {
             return;
         }
@@ -96,47 +123,102 @@ void SdlBackend::spend_us(int64_t us) {
     }
 }
 
-int64_t SdlBackend::calendar_seconds() {
-    return static_cast<int64_t>(std::time(nullptr));
-}
-
-CalendarDate SdlBackend::calendar_date() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return CalendarDate{local.tm_mon + 1, local.tm_mday, local.tm_year + 1900};
-}
-
-void SdlBackend::pump_events() {
-    moment();
+void SdlBackend::take_input(int64_t now_us, BackendInput& input) {
+    emulated_us_ = now_us;
     serve(false);
+    if (replaying_) {
+        scripted_.take(now_us, input);
+    }
+    for (const Arrival& arrival : arrivals_) {
+        input.keys.push_back(arrival.key);
+    }
+    arrivals_.clear();
+    if (close_us_) {
+        input.close = true;
+        close_us_.reset();
+    }
 }
 
-void SdlBackend::keyboard_idle() {
-    moment();
-    serve(false);
-    wait_for_event(idle_allowance_us(POLL_WAIT_US));
-    moment();
+std::optional<int64_t> SdlBackend::next_input_us() const {
+    std::optional<int64_t> next = close_us_;
+    if (!arrivals_.empty()) {
+        next = std::min(next.value_or(arrivals_.front().at_us), arrivals_.front().at_us);
+    }
+    if (const auto scripted = scripted_.next_us(); scripted && replaying_) {
+        next = std::min(next.value_or(*scripted), *scripted);
+    }
+    return next;
 }
 
-void SdlBackend::wait_for_key() {
-    moment();
-    serve(true);
-    wait_for_event(idle_allowance_us(KEY_WAIT_US));
-    moment();
+int64_t SdlBackend::idle(int64_t now_us, int64_t until_us) {
+    emulated_us_ = now_us;
+    for (;;) {
+        serve(false);
+        const int64_t ends = std::clamp(next_input_us().value_or(until_us), now_us, until_us);
+        // A key or close that has come ends the idle at once; a scripted one, in its time.
+        if ((ends < until_us && (!arrivals_.empty() || close_us_)) || closing_) {
+            return ends;
+        }
+        const int64_t left = pace_.ahead_us(ends, real_us());
+        if (left <= 0) {
+            return ends;
+        }
+        wait_for_event(idle_allowance_us(left));
+    }
 }
 
-void SdlBackend::speaker_port_written(uint16_t port, uint8_t value) {
-    const double at_us = static_cast<double>(moment());
-    audio_.port_written(port, value, at_us, real_us() / 1000);
+void SdlBackend::speaker_port_written(uint16_t port, uint8_t value, int64_t at_us) {
+    if (pace_.pace() == 1) {
+        audio_.port_written(port, value, static_cast<double>(at_us), real_us() / 1000);
+    }
 }
 
 void SdlBackend::exit_program(int code) {
+    if (exit_check_) {
+        code = exit_check_(code);
+    }
+    if (replaying_ && !closing_) {
+        hold_last_picture();
+    }
+    shut_down();
+    std::fflush(stdout);
+    std::exit(code);
+}
+
+void SdlBackend::hold_last_picture() {
+    audio_.close();
+    while (!closing_) {
+        serve(true);
+        wait_for_event(idle_allowance_us(1000000));
+    }
+}
+
+void SdlBackend::shut_down() {
     audio_.close();
     window_.destroy();
     SDL_Quit();
-    std::fflush(stdout);
-    std::exit(code);
+}
+
+void SdlBackend::request_close() {
+    if (!closing_) {
+        closing_ = true;
+        close_us_ = arrival_us();
+    }
+}
+
+void SdlBackend::take_typed_keys() {
+    const std::vector<PcKey> typed = keyboard_.take_typed();
+    if (typed.empty()) {
+        return;
+    }
+    const int64_t at = arrival_us();
+    for (const PcKey& key : typed) {
+        if (!replaying_) {
+            arrivals_.push_back(Arrival{at, TypedKey{key.character, key.scan}});
+        } else if (key.character == CHARACTER_ESC) {
+            request_close();
+        }
+    }
 }
 
 void SdlBackend::serve(bool at_once) {
@@ -149,23 +231,34 @@ void SdlBackend::serve(bool at_once) {
         }
     }
     keyboard_.repeat(real / 1000);
-    audio_.advance(static_cast<double>(emulated_us_), real / 1000);
+    take_typed_keys();
+    if (pace_.pace() == 1) {
+        audio_.advance(static_cast<double>(emulated_us_), real / 1000);
+    }
     if (window_.needs_present() && (at_once || real - last_present_us_ >= window_.frame_us())) {
         window_.present();
         last_present_us_ = real_us();
     }
 }
 
+void SdlBackend::handle_replay_key(const SDL_Event& event) {
+    if (event.key.keysym.sym == SDLK_TAB) {
+        pace_.set_pace(event.type == SDL_KEYDOWN ? HURRIED_PACE : 1, real_us());
+    }
+}
+
 void SdlBackend::handle(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
-            backend_close_requested();
+            request_close();
+            break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-                backend_close_requested();
+                request_close();
             }
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 keyboard_.release();
+                pace_.set_pace(1, real_us());
             }
             window_.handle(event);
             break;
@@ -177,9 +270,17 @@ void SdlBackend::handle(const SDL_Event& event) {
                 keyboard_.release();
                 break;
             }
+            if (replaying_) {
+                handle_replay_key(event);
+            }
             keyboard_.handle(event, real_us() / 1000);
             break;
         case SDL_KEYUP:
+            if (replaying_) {
+                handle_replay_key(event);
+            }
+            keyboard_.handle(event, real_us() / 1000);
+            break;
         case SDL_TEXTINPUT:
             keyboard_.handle(event, real_us() / 1000);
             break;
@@ -201,6 +302,7 @@ void SdlBackend::wait_for_event(int64_t timeout_us) {
                 handle(event);
             } while (SDL_PollEvent(&event) != 0);
             last_pump_us_ = real_us();
+            take_typed_keys();
         }
     } else if (timeout_us > 0) {
         std::this_thread::sleep_for(std::chrono::microseconds(timeout_us));

@@ -1,43 +1,17 @@
 #include "platform/sdl/speaker_audio.h"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+
+#include "platform/sdl/quiet_standard_error.h"
 
 namespace {
 
 constexpr int DEVICE_BUFFER_SAMPLES = 512;
 constexpr double US_PER_SECOND = 1e6;
 constexpr double LEAD_US = 1000.0;
-
-// Sound libraries tell standard error why they found no device; without one the game is silent
-// and says nothing, so their words are dropped while the device is sought.
-class QuietStandardError {
-  public:
-    QuietStandardError() : saved_(dup(STDERR_FILENO)) {
-        std::fflush(stderr);
-        const int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) {
-            dup2(null, STDERR_FILENO);
-            ::close(null);
-        }
-    }
-    QuietStandardError(const QuietStandardError&) = delete;
-    QuietStandardError& operator=(const QuietStandardError&) = delete;
-    ~QuietStandardError() {
-        if (saved_ >= 0) {
-            std::fflush(stderr);
-            dup2(saved_, STDERR_FILENO);
-            ::close(saved_);
-        }
-    }
-
-  private:
-    int saved_;
-};
 
 }  // namespace
 

@@ -39,6 +39,8 @@ constexpr int ESC_ONE_IN = 3000;  // keys pressed
 
 // Roughly one key every 0.2 s of a waiting game, which polls every millisecond.
 constexpr int POLLS_PER_KEY = 200;
+// How far a look at the keyboard that finds nothing lets time run on.
+constexpr int64_t IDLE_STEP_US = 1000;
 
 // Colours that only the falling block uses in a game. The whole page is looked at without an
 // early stop, which lets the compiler compare many pixels at a time.
@@ -101,7 +103,8 @@ std::string SoakPlayer::play(const SoakSettings& settings) {
     return {};
 }
 
-void SoakPlayer::pump_events() {
+void SoakPlayer::take_input(int64_t now_us, BackendInput& input) {
+    HeadlessBackend::take_input(now_us, input);
     if (visual_page_version() != checked_version_) {
         checked_version_ = visual_page_version();
         check_guarantees(BlockState::in_pit);
@@ -111,10 +114,9 @@ void SoakPlayer::pump_events() {
     }
 }
 
-// The pause waits for a key: the player gives one after a while.
-void SoakPlayer::wait_for_key() {
-    spend_us(static_cast<int64_t>(random_() % 3000000));
-    press(static_cast<uint8_t>('a' + random_() % 26), 0);
+// The player looks at the game every few milliseconds, and a pause ends after a while.
+int64_t SoakPlayer::idle(int64_t now_us, int64_t until_us) {
+    return std::min(until_us, now_us + IDLE_STEP_US);
 }
 
 void SoakPlayer::press_random_key() {

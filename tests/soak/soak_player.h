@@ -39,8 +39,8 @@ class SoakPlayer : public HeadlessBackend {
     int32_t final_score() const { return last_score_; }
     int16_t blocks() const { return blocks_seen_; }
 
-    void pump_events() override;
-    void wait_for_key() override;
+    void take_input(int64_t now_us, BackendInput& input) override;
+    int64_t idle(int64_t now_us, int64_t until_us) override;
 
   private:
     enum class BlockState { in_pit, refused_entry };

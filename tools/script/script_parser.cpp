@@ -1,9 +1,8 @@
 #include "tools/script/script_parser.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
-#include <cmath>
-#include <cstdlib>
 #include <sstream>
 
 namespace {
@@ -46,10 +45,28 @@ int64_t days_from_civil(int64_t year, int64_t month, int64_t day) {
     return era * 146097 + day_of_era - 719468;
 }
 
+// A fraction of a second of up to six digits as microseconds, rounded to the nearest; empty when
+// it is not all digits.
+std::optional<int64_t> parse_fraction_us(const std::string& digits) {
+    if (digits.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    int64_t us = 0;
+    for (size_t i = 0; i < 6; ++i) {
+        us = us * 10 + (i < digits.size() ? digits[i] - '0' : 0);
+    }
+    // Past the sixth digit: to the nearest microsecond, a half upwards.
+    if (digits.size() > 6 && digits[6] >= '5') {
+        ++us;
+    }
+    return us;
+}
+
 std::optional<int64_t> parse_calendar(const std::string& text) {
-    // YYYY-MM-DDTHH:MM:SS
-    if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != 'T' ||
-        text[13] != ':' || text[16] != ':') {
+    // YYYY-MM-DDTHH:MM:SS, then optionally .ffffff
+    if (text.size() < 19 || text[4] != '-' || text[7] != '-' || text[10] != 'T' ||
+        text[13] != ':' || text[16] != ':' || (text.size() > 19 && text[19] != '.') ||
+        text.size() > 26 || text.size() == 20) {
         return std::nullopt;
     }
     int64_t year;
@@ -65,21 +82,34 @@ std::optional<int64_t> parse_calendar(const std::string& text) {
         !parse_int(text.substr(17, 2), 0, 59, second)) {
         return std::nullopt;
     }
-    return days_from_civil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+    const auto fraction = parse_fraction_us(text.size() > 19 ? text.substr(20) : "");
+    if (!fraction) {
+        return std::nullopt;
+    }
+    const int64_t seconds =
+        days_from_civil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+    return seconds * 1000000 + *fraction;
 }
 
-// A decimal number of seconds, not negative, at most about a day of play per line.
+// A decimal number of seconds, not negative, at most about a day of play per line, as
+// microseconds rounded to the nearest.
 std::optional<int64_t> parse_seconds(const std::string& text) {
-    if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos ||
-        text.find('.') != text.rfind('.') || text == ".") {
+    const size_t point = text.find('.');
+    const std::string whole = text.substr(0, point);
+    const std::string fraction = point == std::string::npos ? "" : text.substr(point + 1);
+    if (whole.size() + fraction.size() == 0 ||
+        whole.find_first_not_of("0123456789") != std::string::npos) {
         return std::nullopt;
     }
-    // strtod never throws: a value too small for a double reads as 0, one too large as infinity.
-    const double seconds = std::strtod(text.c_str(), nullptr);
-    if (!(seconds <= 1e6)) {
+    int64_t seconds = 0;
+    for (const char digit : whole) {
+        seconds = std::min<int64_t>(seconds * 10 + (digit - '0'), 10000000);
+    }
+    const auto us = parse_fraction_us(fraction);
+    if (!us || seconds > 1000000 || (seconds == 1000000 && *us > 0)) {
         return std::nullopt;
     }
-    return static_cast<int64_t>(std::llround(seconds * 1e6));
+    return seconds * 1000000 + *us;
 }
 
 }  // namespace
@@ -137,7 +167,7 @@ ParsedScript parse_script(const std::string& text) {
             }
             auto seconds = args.size() == 1 ? parse_calendar(args[0]) : std::nullopt;
             if (!seconds) {
-                return fail("clock wants YYYY-MM-DDTHH:MM:SS");
+                return fail("clock wants YYYY-MM-DDTHH:MM:SS or YYYY-MM-DDTHH:MM:SS.ffffff");
             }
             script.lines.push_back(ScriptLine{ScriptLine::Kind::clock, *seconds, {}, {}});
         } else if (command == "key") {
@@ -165,6 +195,20 @@ ParsedScript parse_script(const std::string& text) {
             }
             const auto kind = command == "snap" ? ScriptLine::Kind::snap : ScriptLine::Kind::state;
             script.lines.push_back(ScriptLine{kind, 0, {}, args[0]});
+        } else if (command == "close") {
+            if (!args.empty()) {
+                return fail("close takes nothing");
+            }
+            script.lines.push_back(ScriptLine{ScriptLine::Kind::close, 0, {}, {}});
+        } else if (command == "expect") {
+            std::string words;
+            for (const std::string& word : args) {
+                words += (words.empty() ? "" : " ") + word;
+            }
+            if (words.empty()) {
+                return fail("expect wants the words of the final state");
+            }
+            script.lines.push_back(ScriptLine{ScriptLine::Kind::expect, 0, {}, words});
         } else {
             return fail("unknown command '" + command + "'");
         }

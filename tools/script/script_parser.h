@@ -12,11 +12,11 @@ struct ScriptKey {
 };
 
 struct ScriptLine {
-    enum class Kind { clock, key, wait, snap, state };
+    enum class Kind { clock, key, wait, snap, state, close, expect };
     Kind kind;
-    int64_t value = 0;            // clock: calendar seconds; wait: microseconds
+    int64_t value = 0;            // clock: calendar microseconds; wait: microseconds
     std::vector<ScriptKey> keys;  // key
-    std::string path;             // snap, state
+    std::string path;             // snap, state; expect: its words
 };
 
 struct ParsedScript {

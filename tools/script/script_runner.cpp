@@ -3,14 +3,16 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/keyboard_ring.h"
 #include "platform/kit_reset.h"
 #include "platform/screen_pages.h"
+#include "platform/session_recorder.h"
 #include "shell/main_loop.h"
 #include "tools/script/png_snapshot.h"
+#include "tools/script/session_check.h"
 #include "tools/script/state_json.h"
 
 namespace {
@@ -27,35 +29,44 @@ bool write_text_file(const std::string& path, const std::string& text) {
     return static_cast<bool>(out.flush());
 }
 
-void schedule_lines(const ParsedScript& script, HeadlessBackend& headless) {
+// Schedules the lines on the backend; the words of the script's expect line, if any.
+std::string schedule_lines(const ParsedScript& script, HeadlessBackend& headless) {
+    std::string expected;
     int64_t moment_us = 0;
     for (size_t i = 0; i < script.lines.size(); ++i) {
         const ScriptLine& line = script.lines[i];
         const int number = script.line_numbers[i];
         switch (line.kind) {
             case ScriptLine::Kind::clock:
-                headless.set_calendar_start(line.value);
+                headless.set_calendar_start_us(line.value);
                 break;
-            case ScriptLine::Kind::key:
-                headless.schedule(moment_us, [keys = line.keys] {
-                    for (const ScriptKey& key : keys) {
-                        keyboard_ring_push(key.character, key.scan);
-                    }
-                });
+            case ScriptLine::Kind::key: {
+                std::vector<TypedKey> keys;
+                for (const ScriptKey& key : line.keys) {
+                    keys.push_back(TypedKey{key.character, key.scan});
+                }
+                headless.scheduled_input().type_keys(moment_us, std::move(keys));
+                break;
+            }
+            case ScriptLine::Kind::close:
+                headless.scheduled_input().close_at(moment_us);
+                break;
+            case ScriptLine::Kind::expect:
+                expected = line.path;
                 break;
             case ScriptLine::Kind::wait:
                 moment_us += line.value;
                 break;
             case ScriptLine::Kind::snap:
-                headless.schedule(moment_us, [path = line.path, number] {
+                headless.observe(moment_us, [path = line.path, number](int64_t) {
                     if (!write_page_png(visual_page(), path)) {
                         throw LineFailure{number, "cannot write " + path};
                     }
                 });
                 break;
             case ScriptLine::Kind::state:
-                headless.schedule(moment_us, [&headless, path = line.path, number] {
-                    const double seconds = static_cast<double>(headless.now_us()) / 1e6;
+                headless.observe(moment_us, [&headless, path = line.path, number](int64_t at_us) {
+                    const double seconds = static_cast<double>(at_us) / 1e6;
                     if (!write_text_file(path, game_state_json(seconds, headless.sweeps()))) {
                         throw LineFailure{number, "cannot write " + path};
                     }
@@ -64,7 +75,24 @@ void schedule_lines(const ParsedScript& script, HeadlessBackend& headless) {
         }
     }
     // The script lasts until its last wait has run out.
-    headless.schedule(moment_us, [] {});
+    headless.observe(moment_us, [](int64_t) {});
+    return expected;
+}
+
+// The program's exit code, or 3 when the final state is not the one the script expects.
+int checked_exit(int code, const std::string& expected) {
+    if (expected.empty()) {
+        return code;
+    }
+    const std::string found = final_state_words(game_check_words);
+    if (found != expected) {
+        std::fprintf(stderr,
+                     "vorka-script: the final state differs from the expected one\n"
+                     "  expected %s\n  found    %s\n",
+                     expected.c_str(), found.c_str());
+        return 3;
+    }
+    return code;
 }
 
 }  // namespace
@@ -74,11 +102,11 @@ int run_script(const ParsedScript& script) {
     install_backend(&headless);
     kit_reset();
     shell::reset_game_state();
-    schedule_lines(script, headless);
+    const std::string expected = schedule_lines(script, headless);
     try {
         shell::vorka_main();
     } catch (const ProgramExit& exit) {
-        return exit.code;
+        return checked_exit(exit.code, expected);
     } catch (const LineFailure& failure) {
         std::fprintf(stderr, "vorka-script: line %d: %s\n", failure.line, failure.why.c_str());
         return 2;

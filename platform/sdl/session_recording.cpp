@@ -1,0 +1,183 @@
+#include "platform/sdl/session_recording.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <system_error>
+#include <vector>
+
+#include "platform/scheduled_input.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/session_recorder.h"
+#include "tools/script/script_parser.h"
+#include "tools/script/session_check.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* RECORDING_SUFFIX = ".vorka";
+
+using File = std::shared_ptr<std::FILE>;
+
+File open_for_writing(const std::string& path) {
+    return File(std::fopen(path.c_str(), "w"), [](std::FILE* f) {
+        if (f != nullptr) {
+            std::fclose(f);
+        }
+    });
+}
+
+// Writes each line into every file as it comes and flushes it, so that a crash leaves everything
+// up to it.
+void start_recording(std::vector<File> files) {
+    recording_start(
+        [files](const std::string& line) {
+            for (const File& file : files) {
+                std::fputs(line.c_str(), file.get());
+                std::fflush(file.get());
+            }
+        },
+        game_check_words);
+}
+
+// Leaves the newest `keep` recordings of the folder (their names sort by date and time).
+void keep_newest(const fs::path& folder, int keep) {
+    std::error_code error;
+    std::vector<fs::path> recordings;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        if (entry.is_regular_file(error) && entry.path().extension() == RECORDING_SUFFIX) {
+            recordings.push_back(entry.path());
+        }
+    }
+    std::sort(recordings.begin(), recordings.end());
+    for (size_t i = 0; i + keep < recordings.size(); ++i) {
+        fs::remove(recordings[i], error);
+    }
+}
+
+// A fresh folder for the replay, with copies of the files the game reads and writes.
+bool enter_replay_folder() {
+    std::error_code error;
+    const fs::path from = fs::current_path(error);
+    std::string pattern = (fs::temp_directory_path(error) / "vorka-replay-XXXXXX").string();
+    if (error || mkdtemp(pattern.data()) == nullptr) {
+        return false;
+    }
+    const fs::path folder = pattern;
+    for (const char* name : {"vorka.img", "vorka.dat"}) {
+        if (fs::exists(from / name, error)) {
+            fs::copy_file(from / name, folder / name, error);
+        }
+    }
+    fs::current_path(folder, error);
+    return !error;
+}
+
+void leave_replay_folder() {
+    std::error_code error;
+    const fs::path folder = fs::current_path(error);
+    if (!error && folder.filename().string().rfind("vorka-replay-", 0) == 0) {
+        fs::current_path(folder.parent_path(), error);
+        fs::remove_all(folder, error);
+    }
+}
+
+}  // namespace
+
+void record_session(SdlBackend& backend, const std::string& also_to) {
+    std::string name = calendar_text(backend.calendar_start_us() / 1000000 * 1000000);
+    std::replace(name.begin(), name.end(), ':', '-');
+    backend.set_display_opened([name, also_to] {
+        std::vector<File> files;
+        if (!also_to.empty()) {
+            if (File file = open_for_writing(also_to)) {
+                files.push_back(file);
+            } else {
+                std::fprintf(stderr, "vorka: cannot write the recording %s\n", also_to.c_str());
+            }
+        }
+        // The player's own copy: trouble with it is not worth a word.
+        std::error_code error;
+        fs::create_directories(REPLAYS_FOLDER, error);
+        if (File file =
+                open_for_writing((fs::path(REPLAYS_FOLDER) / (name + RECORDING_SUFFIX)).string())) {
+            files.push_back(file);
+        }
+        keep_newest(REPLAYS_FOLDER, REPLAYS_KEPT);
+        start_recording(std::move(files));
+    });
+}
+
+int replay_session(SdlBackend& backend, const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        std::fprintf(stderr, "vorka: cannot read %s\n", path.c_str());
+        return 2;
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    const ParsedScript script = parse_script(text.str());
+    if (script.error_line != 0) {
+        std::fprintf(stderr, "vorka: %s: line %d: %s\n", path.c_str(), script.error_line,
+                     script.error.c_str());
+        return 2;
+    }
+    ScheduledInput input;
+    int64_t calendar_us = backend.calendar_start_us();
+    int64_t moment_us = 0;
+    std::string expected;
+    for (const ScriptLine& line : script.lines) {
+        switch (line.kind) {
+            case ScriptLine::Kind::clock:
+                calendar_us = line.value;
+                break;
+            case ScriptLine::Kind::wait:
+                moment_us += line.value;
+                break;
+            case ScriptLine::Kind::key: {
+                std::vector<TypedKey> keys;
+                for (const ScriptKey& key : line.keys) {
+                    keys.push_back(TypedKey{key.character, key.scan});
+                }
+                input.type_keys(moment_us, std::move(keys));
+                break;
+            }
+            case ScriptLine::Kind::close:
+                input.close_at(moment_us);
+                break;
+            case ScriptLine::Kind::expect:
+                expected = line.path;
+                break;
+            case ScriptLine::Kind::snap:
+            case ScriptLine::Kind::state:
+                break;  // for vorka-script only
+        }
+    }
+    if (!enter_replay_folder()) {
+        std::fputs("vorka: cannot make a folder for the replay\n", stderr);
+        return 2;
+    }
+    backend.replay(std::move(input), calendar_us);
+    backend.set_exit_check([expected](int code) {
+        leave_replay_folder();
+        if (expected.empty()) {
+            return code;
+        }
+        const std::string found = final_state_words(game_check_words);
+        if (found != expected) {
+            std::fprintf(stderr,
+                         "vorka: the replay ends in another state than recorded\n"
+                         "  expected %s\n  found    %s\n",
+                         expected.c_str(), found.c_str());
+            return 3;
+        }
+        return code;
+    });
+    return 0;
+}

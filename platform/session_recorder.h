@@ -1,0 +1,51 @@
+// Records a session as a vorka-script as it is played: the start-up calendar, every key and close
+// at the emulated moment of the pump that took it, and at the end a check line of the final state.
+// The backend only supplies the sink; each line is handed over whole, so that a sink that writes
+// and flushes it leaves a valid recording of everything so far, whenever the program stops.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+
+// Takes one line with its line feed.
+using RecordingSink = std::function<void(const std::string& line)>;
+// The words of the check line that describe the game's own state (the score and the pit), given
+// by the program, which knows the game; the kit adds the picture.
+using RecordingCheck = std::function<std::string()>;
+
+// Starts recording: writes a heading comment and the clock line of the backend's start-up
+// calendar; the moments that follow count from emulated time 0. To be started before the first
+// pump.
+void recording_start(RecordingSink sink, RecordingCheck check);
+bool recording_active();
+// Keys typed at a pump at emulated moment at_us.
+void recording_keys(int64_t at_us, const std::vector<TypedKey>& keys);
+// The window was closed, taken at the pump at emulated moment at_us.
+void recording_close(int64_t at_us);
+// A comment line: what the backend did that the program does not see (a stall it forgave).
+void recording_note(const std::string& text);
+// The graphics screen is about to close: the check line describes this picture, not the blank
+// pages after it.
+void recording_keep_picture();
+// The words of the check line now: the program's words, then page=HEX, the hash of the picture
+// last shown on the graphics screen (the visual page, if it is still open).
+std::string final_state_words(const RecordingCheck& check);
+// The program ends: writes the check line and stops recording.
+void recording_finish();
+void recording_reset();
+
+// How a recording names a key: a printable character, a key name, or code:C:S. The scan code
+// of a key with a character is never seen by the program and is left out.
+std::string recorded_key_name(const TypedKey& key);
+// Microseconds as seconds with six decimals.
+std::string seconds_text(int64_t us);
+// The FNV-1a hash of the visual page, one byte a pixel, row by row.
+uint64_t visual_page_hash();
+// A calendar time in microseconds as YYYY-MM-DDTHH:MM:SS, with .ffffff when not whole.
+std::string calendar_text(int64_t calendar_us);
+// FNV-1a, 64 bits, of bytes.
+uint64_t fnv1a_64(const uint8_t* bytes, size_t count);
