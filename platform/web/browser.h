@@ -30,6 +30,9 @@ void browser_present(const uint8_t* rgba);
 // Queues samples of the speaker at 48 kHz; answers how many milliseconds are queued unplayed
 // before them (0 while the page has no sound).
 double browser_audio_play(const float* samples, int count);
+// A line of the session's recording, with its line feed; the page keeps the lines for its
+// "Save replay" link.
+void browser_record_line(const char* line);
 // The program has ended with this exit code.
 void browser_ended(int code);
 }

@@ -31,6 +31,10 @@ mergeInto(LibraryManager.library, {
     return Module.page.playSound(count > 0 ? HEAPF32.subarray(samples >> 2, (samples >> 2) + count) : null);
   },
 
+  browser_record_line: function (line) {
+    Module.page.recordLine(UTF8ToString(line));
+  },
+
   browser_ended: function (code) {
     Module.page.ended(code);
   },

@@ -7,11 +7,7 @@
 #include <optional>
 #include <string_view>
 
-struct TypedKey {
-    uint8_t character;  // 0 for an extended key
-    uint8_t scan;
-    bool operator==(const TypedKey&) const = default;
-};
+#include "platform/backend.h"
 
 // The modifier keys and lock states of a key event.
 enum DomModifier : unsigned {

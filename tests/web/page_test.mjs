@@ -35,7 +35,8 @@ function nativeSnapshot(name, script, files = {}) {
       fs.writeFileSync(path.join(folder, file), content);
     }
   }
-  fs.writeFileSync(path.join(folder, 'test.script'), `clock ${CLOCK}\n${script}snap out.png\n`);
+  const clock = /^clock /m.test(script) ? '' : `clock ${CLOCK}\n`;
+  fs.writeFileSync(path.join(folder, 'test.script'), `${clock}${script}snap out.png\n`);
   const run = spawnSync(vorkaScript, ['test.script'], { cwd: folder, encoding: 'utf8' });
   if (run.status !== 0) {
     fail(`vorka-script ${name}: exit ${run.status}: ${run.stderr}`);
@@ -193,6 +194,19 @@ async function main() {
   }
   console.log('ok: the score file is kept in the browser\'s storage');
 
+  // The session's recording, replayed by the native tool, ends on the picture the page shows:
+  // the whole session went exactly as it would headless.
+  const recording = await page.evaluate(async () => {
+    const link = document.getElementById('save-replay');
+    link.click();
+    return (await fetch(link.href)).text();
+  });
+  if (!/^clock 2026-03-05T10:00:00$/m.test(recording) || !/^key Enter$/m.test(recording)) {
+    fail(`the saved replay is not a recording of the session:\n${recording}`);
+  }
+  await expectPicture(page, nativeSnapshot('session', `${recording}wait 3\n`),
+    'the session replayed by the native tool');
+
   // After a reload the table is the one kept: the scores screen equals the native one read from
   // the same file.
   await page.reload();
@@ -200,6 +214,22 @@ async function main() {
   await press(page, 'KeyR');
   await expectPicture(page, nativeSnapshot('scores', 'wait 7\nkey r\nwait 3\n',
     { 'vorka.dat': scoreFile }), 'the kept table after a reload');
+
+  // The saved replay, chosen on the page, plays back to the same picture as the native tool
+  // replaying it over the same score file, and leaves the player's scores untouched.
+  const replayFile = path.join(work, 'session.vorka');
+  fs.writeFileSync(replayFile, recording);
+  await Promise.all([page.waitForNavigation(),
+    page.$('#replay-file').then((input) => input.uploadFile(replayFile))]);
+  await page.keyboard.down('Tab'); // hurries the replay eight times
+  await expectPicture(page, nativeSnapshot('replay', `${recording}wait 3\n`,
+    { 'vorka.dat': scoreFile }), 'the replay in the page, hurried with Tab', 10);
+  await page.keyboard.up('Tab');
+  const afterReplay = Buffer.from(await storedScoreFile(page));
+  if (!afterReplay.equals(scoreFile)) {
+    fail('the replay changed the player\'s score file');
+  }
+  console.log('ok: the replay left the player\'s score file as it was');
   await page.close();
 
   // With the storage refused the game says, as it does, that the score file cannot be written.

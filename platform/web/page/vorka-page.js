@@ -46,17 +46,16 @@
   let screenOn = false;
   let endedCode = null;
 
-  // The test hook ?clock=YYYY-MM-DDTHH:MM:SS fixes the calendar at start-up, as vorka-script's
-  // clock line does; otherwise it is the local time now.
+  // The calendar at start-up in microseconds, local wall time written as if it were UTC. The
+  // test hook ?clock=YYYY-MM-DDTHH:MM:SS fixes it, as vorka-script's clock line does.
   function startCalendar() {
     const fixed = new URLSearchParams(location.search).get('clock');
     const match = fixed && /^(\d{4})-(\d\d)-(\d\d)T(\d\d):(\d\d):(\d\d)$/.exec(fixed);
     if (match) {
       const [, y, mo, d, h, mi, s] = match.map(Number);
-      return [Date.UTC(y, mo - 1, d, h, mi, s) / 1000, 0];
+      return String(Date.UTC(y, mo - 1, d, h, mi, s) * 1000);
     }
-    const localMs = Date.now() - new Date().getTimezoneOffset() * 60000;
-    return [Math.floor(localMs / 1000), Math.floor(localMs % 1000) * 1000];
+    return String((Date.now() - new Date().getTimezoneOffset() * 60000) * 1000);
   }
 
   // --- The picture -------------------------------------------------------------------------
@@ -107,7 +106,11 @@
     viewContext.fillStyle = '#aaa';
     viewContext.font = `${Math.round(16 * ratio)}px monospace`;
     viewContext.textAlign = 'center';
-    viewContext.fillText('Vorka has ended. Enter starts it again.', view.width / 2, view.height / 2);
+    const text = replayText === null ? 'Vorka has ended. Enter starts it again.'
+      : endedCode === 2 ? 'The replay cannot be read. Enter starts the game.'
+        : endedCode === 3 ? 'The replay ends in another state than recorded. Enter starts the game.'
+          : 'The replay has ended. Enter starts the game.';
+    viewContext.fillText(text, view.width / 2, view.height / 2);
   }
 
   function present(rgba) {
@@ -198,6 +201,9 @@
   document.addEventListener('visibilitychange', () => {
     queue({ kind: document.hidden ? HIDDEN : SHOWN });
   });
+  if (document.hidden) {
+    events.push({ kind: HIDDEN });
+  }
 
   // --- Full screen -------------------------------------------------------------------------
 
@@ -343,6 +349,66 @@
     });
   }
 
+  // --- Recording and replay ----------------------------------------------------------------
+
+  // Every session is recorded as a vorka-script; "Save replay" downloads it. A replay file
+  // chosen or dropped on the page is played back after a reload, in a folder of its own whose
+  // score file the page never keeps.
+  const REPLAY_KEY = 'vorka-replay';
+  const REPLAY_FILE = '/vorka-replay.vorka';
+  const recording = [];
+  const saveReplay = document.getElementById('save-replay');
+  let replayText = null;
+  try {
+    replayText = sessionStorage.getItem(REPLAY_KEY);
+    sessionStorage.removeItem(REPLAY_KEY);
+  } catch (error) {
+    replayText = null;
+  }
+
+  function recordLine(line) {
+    recording.push(line);
+    saveReplay.classList.remove('hidden');
+  }
+
+  saveReplay.addEventListener('click', () => {
+    if (saveReplay.href) {
+      URL.revokeObjectURL(saveReplay.href);
+    }
+    saveReplay.href = URL.createObjectURL(new Blob([recording.join('')], { type: 'text/plain' }));
+    const clock = /^clock (\S+)/m.exec(recording.join(''));
+    saveReplay.download = `vorka-${clock ? clock[1].replace(/:/g, '-') : 'session'}.vorka`;
+  });
+
+  function playReplay(file) {
+    if (!file) {
+      return;
+    }
+    file.text().then((text) => {
+      try {
+        sessionStorage.setItem(REPLAY_KEY, text);
+      } catch (error) {
+        console.warn('Vorka: the replay is too large to be played');
+        return;
+      }
+      location.reload();
+    });
+  }
+
+  document.getElementById('replay-file').addEventListener('change', (event) => {
+    playReplay(event.target.files[0]);
+  });
+  screen.addEventListener('dragover', (event) => {
+    event.preventDefault();
+    screen.classList.add('dropping');
+  });
+  screen.addEventListener('dragleave', () => screen.classList.remove('dropping'));
+  screen.addEventListener('drop', (event) => {
+    event.preventDefault();
+    screen.classList.remove('dropping');
+    playReplay(event.dataTransfer.files[0]);
+  });
+
   // --- The end, and the start --------------------------------------------------------------
 
   function ended(code) {
@@ -356,6 +422,7 @@
     takeEvent: () => events.shift(),
     present,
     playSound,
+    recordLine,
     ended,
     firstPictureMs: 0,
     picture, // the picture at its own size, for the page's tests
@@ -367,8 +434,13 @@
   script.onload = () => {
     createVorka({
       page,
-      arguments: startCalendar().map(String),
-      preRun: [prepareFiles],
+      arguments: replayText === null ? [startCalendar()]
+        : [startCalendar(), '--replay', REPLAY_FILE],
+      preRun: [prepareFiles, (module) => {
+        if (replayText !== null) {
+          module.FS.writeFile(REPLAY_FILE, replayText);
+        }
+      }],
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
     });
