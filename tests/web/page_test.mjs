@@ -174,7 +174,17 @@ async function main() {
   // A game of one dropped block, ended with Esc; the score goes into the table under a name.
   await press(page, 'Enter');
   await new Promise((resolve) => setTimeout(resolve, 2500));
-  await press(page, 'ArrowRight', 'KeyQ', 'ArrowDown', 'Space');
+  await press(page, 'ArrowRight', 'KeyQ');
+  // In a background tab the game waits, and the time it was hidden is forgiven as a stall.
+  await page.evaluate(() => {
+    const showing = (hide) => {
+      Object.defineProperty(document, 'hidden', { value: hide, configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    };
+    showing(true);
+    return new Promise((resolve) => setTimeout(() => resolve(showing(false)), 3000));
+  });
+  await press(page, 'ArrowDown', 'Space');
   await new Promise((resolve) => setTimeout(resolve, 2000));
   await press(page, 'Escape');
   await new Promise((resolve) => setTimeout(resolve, 4000));
@@ -204,6 +214,12 @@ async function main() {
   if (!/^clock 2026-03-05T10:00:00$/m.test(recording) || !/^key Enter$/m.test(recording)) {
     fail(`the saved replay is not a recording of the session:\n${recording}`);
   }
+  const stalls = [...recording.matchAll(/^# a stall of ([0-9.]+) s of real time forgiven/mg)];
+  const longest = Math.max(0, ...stalls.map((stall) => Number(stall[1])));
+  if (longest < 2) {
+    fail(`the recording holds no stall forgiven for the hidden page:\n${recording}`);
+  }
+  console.log(`ok: the hidden page's ${longest} s were forgiven`);
   await expectPicture(page, nativeSnapshot('session', `${recording}wait 3\n`),
     'the session replayed by the native tool');
 

@@ -113,6 +113,12 @@
     viewContext.fillText(text, view.width / 2, view.height / 2);
   }
 
+  function allBlack(rgba) {
+    const pixels = new Uint32Array(rgba.buffer, rgba.byteOffset, rgba.length / 4);
+    const black = pixels[0] & 0xffffff;
+    return black === 0 && pixels.every((pixel) => (pixel & 0xffffff) === 0);
+  }
+
   function present(rgba) {
     screenOn = rgba !== null;
     if (screenOn) {
@@ -120,8 +126,8 @@
       pictureContext.putImageData(pictureData, 0, 0);
     }
     draw();
-    if (!page.firstPictureMs && screenOn) {
-      page.firstPictureMs = performance.now();
+    if (!page.firstPictureMs && screenOn && !allBlack(rgba)) {
+      page.firstPictureMs = performance.now(); // the title begins to show
     }
   }
 
@@ -424,7 +430,7 @@
     playSound,
     recordLine,
     ended,
-    firstPictureMs: 0,
+    firstPictureMs: 0, // when the first picture that is not black was shown
     picture, // the picture at its own size, for the page's tests
   };
   window.vorkaPage = page;
