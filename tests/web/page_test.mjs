@@ -146,6 +146,29 @@ async function press(page, ...keys) {
   }
 }
 
+// Holds a key down for ms with the browser's own repeat every 33 ms (the page loses the keyboard
+// after blurMs, if given); answers how many times the session's recording says it was typed.
+async function typedWhileHeld(page, code, ms, blurMs = null) {
+  const keysOf = (text) => [...text.matchAll(/^key (.*)$/mg)]
+    .flatMap((line) => line[1].split(' ')).filter((key) => key === code.slice(3).toLowerCase());
+  const recorded = () => page.evaluate(() => window.vorkaPage.recordingText());
+  const before = keysOf(await recorded()).length;
+  const start = Date.now();
+  await page.keyboard.down(code);
+  let blurred = false;
+  while (Date.now() - start < ms) {
+    await new Promise((resolve) => setTimeout(resolve, 33));
+    if (blurMs !== null && !blurred && Date.now() - start >= blurMs) {
+      await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+      blurred = true;
+    }
+    await page.keyboard.down(code); // the browser's repeat: a key down marked as a repeat
+  }
+  await page.keyboard.up(code);
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  return keysOf(await recorded()).length - before;
+}
+
 async function storedScoreFile(page) {
   return page.evaluate(() => new Promise((resolve) => {
     const request = indexedDB.open('vorka', 1);
@@ -230,6 +253,18 @@ async function main() {
   await press(page, 'KeyR');
   await expectPicture(page, nativeSnapshot('scores', 'wait 7\nkey r\nwait 3\n',
     { 'vorka.dat': scoreFile }), 'the kept table after a reload');
+
+  // A key held down repeats as the PC's keyboard does (after half a second, then about eleven
+  // times a second), whatever the browser's own repeat; a page that loses the keyboard lets go.
+  const held = await typedWhileHeld(page, 'KeyP', 2000);
+  if (held < 16 || held > 19) {
+    fail(`p held for 2 s typed ${held} keys, not the PC's 17 or 18`);
+  }
+  const blurred = await typedWhileHeld(page, 'KeyP', 1500, 200);
+  if (blurred !== 1) {
+    fail(`p held for 1.5 s while the page lost the keyboard typed ${blurred} keys, not 1`);
+  }
+  console.log(`ok: a held key typed ${held} keys, and 1 when the page lost the keyboard`);
 
   // The saved replay, chosen on the page, plays back to the same picture as the native tool
   // replaying it over the same score file, and leaves the player's scores untouched.

@@ -381,8 +381,8 @@
     if (saveReplay.href) {
       URL.revokeObjectURL(saveReplay.href);
     }
-    saveReplay.href = URL.createObjectURL(new Blob([recording.join('')], { type: 'text/plain' }));
-    const clock = /^clock (\S+)/m.exec(recording.join(''));
+    saveReplay.href = URL.createObjectURL(new Blob([page.recordingText()], { type: 'text/plain' }));
+    const clock = /^clock (\S+)/m.exec(page.recordingText());
     saveReplay.download = `vorka-${clock ? clock[1].replace(/:/g, '-') : 'session'}.vorka`;
   });
 
@@ -429,6 +429,7 @@
     present,
     playSound,
     recordLine,
+    recordingText: () => recording.join(''),
     ended,
     firstPictureMs: 0, // when the first picture that is not black was shown
     picture, // the picture at its own size, for the page's tests
