@@ -1,10 +1,10 @@
 #include "platform/web/web_session.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <system_error>
+#include <string>
 #include <vector>
 
 #include "platform/scheduled_input.h"
@@ -14,24 +14,47 @@
 #include "tools/script/script_parser.h"
 #include "tools/script/session_check.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
 constexpr const char* REPLAY_FOLDER = "/replay";
 
+// The whole of a file; empty when it cannot be read. (No streams: they would weigh more in the
+// page than the rest of the game.)
+bool read_whole(const std::string& path, std::string& text) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return false;
+    }
+    char buffer[4096];
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+        text.append(buffer, got);
+    }
+    const bool read = std::ferror(file) == 0;
+    std::fclose(file);
+    return read;
+}
+
+bool write_whole(const std::string& path, const std::string& text) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        return false;
+    }
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    return std::fclose(file) == 0 && written;
+}
+
 bool enter_replay_folder() {
-    std::error_code error;
-    const fs::path from = fs::current_path(error);
-    fs::create_directories(REPLAY_FOLDER, error);
+    if (mkdir(REPLAY_FOLDER, 0755) != 0) {
+        return false;
+    }
     for (const char* name : {"vorka.img", "vorka.dat"}) {
-        if (fs::exists(from / name, error)) {
-            fs::copy_file(from / name, fs::path(REPLAY_FOLDER) / name,
-                          fs::copy_options::overwrite_existing, error);
+        std::string bytes;
+        if (read_whole(name, bytes) &&
+            !write_whole(std::string(REPLAY_FOLDER) + "/" + name, bytes)) {
+            return false;
         }
     }
-    fs::current_path(REPLAY_FOLDER, error);
-    return !error;
+    return chdir(REPLAY_FOLDER) == 0;
 }
 
 }  // namespace
@@ -44,11 +67,10 @@ void record_session(WebBackend& backend) {
 }
 
 int replay_session(WebBackend& backend, const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    const ParsedScript script = parse_script(text.str());
-    if (!file || script.error_line != 0) {
+    std::string text;
+    const bool read = read_whole(path, text);
+    const ParsedScript script = parse_script(text);
+    if (!read || script.error_line != 0) {
         std::fprintf(stderr, "vorka: the replay cannot be read: line %d: %s\n", script.error_line,
                      script.error.c_str());
         return 2;
