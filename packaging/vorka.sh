@@ -14,4 +14,4 @@ if [ ! -f "$data/vorka.img" ] || [ "$library" -nt "$data/vorka.img" ]; then
     cp -p "$library" "$data/vorka.img"
 fi
 cd "$data"
-exec "$prefix/lib/games/vorka/vorka"
+exec "$prefix/lib/games/vorka/vorka" "$@"

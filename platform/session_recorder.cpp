@@ -139,7 +139,8 @@ std::string final_state_words(const RecordingCheck& program_words) {
     char words[64];
     std::snprintf(words, sizeof words, "page=%016" PRIx64,
                   picture_kept ? kept_picture_hash : visual_page_hash());
-    return (program_words ? program_words() + " " : std::string()) + words;
+    return (program_words ? program_words() + " " : std::string()) + words +
+           " time=" + seconds_text(emulated_now_us());
 }
 
 void recording_finish() {

@@ -32,7 +32,8 @@ void recording_note(const std::string& text);
 // pages after it.
 void recording_keep_picture();
 // The words of the check line now: the program's words, then page=HEX, the hash of the picture
-// last shown on the graphics screen (the visual page, if it is still open).
+// last shown on the graphics screen (the visual page, if it is still open), and time=S, the
+// emulated time in seconds.
 std::string final_state_words(const RecordingCheck& check);
 // The program ends: writes the check line and stops recording.
 void recording_finish();

@@ -58,6 +58,11 @@ TEST(ScriptParser, ReportsTheFirstLineItCannotRead) {
         {"state a b\n", 1},
         {"# fine\nclock 2026-13-01T00:00:00\n", 2},
         {"wait 1\nclock 2026-01-01T00:00:00\n", 2},
+        {"clock 2026-01-01T00:00:00.\n", 1},
+        {"clock 2026-01-01T00:00:00.1234567\n", 1},
+        {"clock 2026-01-01T00:00:00.12x\n", 1},
+        {"close now\n", 1},
+        {"expect\n", 1},
     };
     for (const auto& [text, line] : cases) {
         const ParsedScript script = parse_script(text);
@@ -65,6 +70,24 @@ TEST(ScriptParser, ReportsTheFirstLineItCannotRead) {
         EXPECT_FALSE(script.error.empty()) << text;
         EXPECT_TRUE(script.lines.empty()) << text;
     }
+}
+
+TEST(ScriptParser, TimesAreReadToTheNearestMicrosecond) {
+    const std::pair<const char*, int64_t> waits[] = {
+        {"2.5", 2500000},       {"0.000001", 1},
+        {"0.0000005", 1},       {"0.0000004999", 0},
+        {"1.9999996", 2000000}, {"0.1234565", 123457},
+        {"3.141592", 3141592},  {"7", 7000000},
+        {".25", 250000},        {"999999.999999", 999999999999},
+    };
+    for (const auto& [text, us] : waits) {
+        const ParsedScript script = parse_script(std::string("wait ") + text + "\n");
+        ASSERT_EQ(script.error_line, 0) << text;
+        EXPECT_EQ(script.lines[0].value, us) << text;
+    }
+    const ParsedScript clock = parse_script("clock 2026-01-01T00:00:00.000250\n");
+    ASSERT_EQ(clock.error_line, 0) << clock.error;
+    EXPECT_EQ(clock.lines[0].value, 1767225600 * int64_t{1000000} + 250);
 }
 
 TEST(ScriptParser, WaitsBeyondWhatADoubleHoldsAreReadWithoutAnException) {

@@ -145,6 +145,12 @@ void GameWindow::hold_picture() {
     damaged_ = true;
 }
 
+void GameWindow::set_title(const char* title) {
+    if (window_ != nullptr) {
+        SDL_SetWindowTitle(window_, title);
+    }
+}
+
 void GameWindow::copy_visual_page() {
     const PagePixels& page = page_pixels(visual_page());
     for (int y = 0; y < GFX_HEIGHT; ++y) {

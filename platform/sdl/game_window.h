@@ -30,6 +30,7 @@ class GameWindow {
 
     // From now on the window shows the visual page as it is now, whatever becomes of the pages.
     void hold_picture();
+    void set_title(const char* title);
 
     // The visual page changed since it was last shown, or the window needs it drawn again.
     bool needs_present() const;

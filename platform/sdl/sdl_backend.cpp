@@ -16,6 +16,7 @@ namespace {
 
 constexpr int64_t PUMP_INTERVAL_US = 2000;  // events are looked at this often while drawing
 constexpr uint8_t CHARACTER_ESC = 27;
+constexpr const char* REPLAY_ENDED_TITLE = "Vorka: the replay has ended (Esc to close)";
 
 // SDL falls back on drivers that show nothing when no display is to be had; such a driver counts
 // as a display only when asked for by name.
@@ -186,17 +187,20 @@ void SdlBackend::exit_program(int code) {
 }
 
 void SdlBackend::hold_last_picture() {
-    audio_.close();
+    audio_.silence();
+    window_.set_title(REPLAY_ENDED_TITLE);
     while (!closing_) {
         serve(true);
         wait_for_event(idle_allowance_us(1000000));
     }
 }
 
+// The one way the backend ends: the sound silenced, the window gone. The video subsystem is shut
+// down, the audio one left to the end of the process, so that no state waits for a sound device.
 void SdlBackend::shut_down() {
-    audio_.close();
+    audio_.silence();
     window_.destroy();
-    SDL_Quit();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void SdlBackend::request_close() {

@@ -115,3 +115,12 @@ void SpeakerAudio::close() {
     }
     sounding_ = false;
 }
+
+void SpeakerAudio::silence() {
+    if (device_ != 0) {
+        SDL_PauseAudioDevice(device_, 1);
+        SDL_ClearQueuedAudio(device_);
+    }
+    sounding_ = false;
+    unavailable_ = true;
+}

@@ -31,6 +31,9 @@ class SpeakerAudio {
     // When advance must be called again, in real milliseconds; empty when nothing is pending.
     std::optional<int64_t> next_service_ms(int64_t real_ms) const;
     void close();
+    // The program ends: nothing more is heard, and the device is left to go with the process,
+    // since closing it waits for the sound already queued.
+    void silence();
 
   private:
     static constexpr int64_t SERVICE_MS = 10;

@@ -1,183 +1,93 @@
 #!/bin/bash
 # The real program in a real window, where a player's desktop can let it down: no sound device,
 # and the window closed in the middle of a game, while a name is typed and at the "Exit Vorka?"
-# prompt. Each way ends with exit code 1, says nothing, and leaves the score file whole.
+# prompt. Each way ends with exit code 1 within moments of the close, says nothing, and leaves the
+# score file whole: as the replay of the session's own recording (in replays/) leaves it.
 #
-# A preloaded clock stands still except when the test moves it on, so the test chooses the kind
-# of every block dealt (the game seeds its generator with the second) and no block falls unasked.
-#
-# robustness_test.sh VORKA VORKA_IMG CLOSE_WINDOW FIXED_CLOCK
+# robustness_test.sh VORKA VORKA_SCRIPT VORKA_IMG CLOSE_WINDOW
 set -euo pipefail
 
 vorka=$(realpath "$1")
-library=$(realpath "$2")
-close_window=$(realpath "$3")
-fixed_clock=$(realpath "$4")
+vorka_script=$(realpath "$2")
+library=$(realpath "$3")
+close_window=$(realpath "$4")
+source "$(dirname "$0")/window_helpers.sh"
+source "$(dirname "$0")/block_planner.sh"
 
-case_name=setup
-fail() {
-    echo "FAIL: $case_name: $*" >&2
-    exit 1
-}
-
-for tool in Xvfb xdotool import cmp; do
-    command -v "$tool" > /dev/null ||
-        fail "$tool is missing (Debian packages: xvfb xdotool imagemagick)"
-done
+require_tools Xvfb xdotool import cmp awk
 [ -f "$library" ] || fail "no image library at $library"
-
-work=$(mktemp -d)
-xvfb_pid=
-game_pid=
-cleanup() {
-    for pid in $game_pid $xvfb_pid; do
-        kill "$pid" 2> /dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# The clock: a second of 2026, replaced whole whenever it moves.
-set_clock() {
-    clock=$1
-    echo "$clock" > "$work/clock.new"
-    mv "$work/clock.new" "$work/clock"
-}
-set_clock 1767225600
-
-# Moves the clock on to the next second in which the block dealt is of kind $1: the game's
-# generator seeded with that second, its first value modulo the 13 kinds.
-SINGLE_CUBE=1
-ROW_OF_FOUR=12
-clock_to_kind() {
-    local t=$((clock + 1))
-    while [ $(((((t * 1103515245 + 12345) & 0xFFFFFFFF) >> 16) % 32768 % 13 + 1)) != "$1" ]; do
-        t=$((t + 1))
-    done
-    set_clock "$t"
-}
-
-window_id() { (xdotool search --onlyvisible --name '^Vorka$' 2> /dev/null || true) | head -1; }
-
-wait_for_window() {
-    for _ in $(seq 1 500); do
-        window=$(window_id)
-        [ -n "$window" ] && return
-        sleep 0.02
-    done
-    fail "no window appeared"
-}
 
 # Runs vorka in a fresh folder $work/$1 holding the image library and, if given, the score file
 # $2; the rest of the arguments set its environment. Its output goes beside the folder.
 start_vorka() {
     case_name=$1
-    local folder=$work/$1 scores=$2
+    folder=$work/$1
+    local scores=$2
     shift 2
     mkdir "$folder"
     cp "$library" "$folder/"
     [ -z "$scores" ] || cp "$scores" "$folder/vorka.dat"
-    # A sanitizer's runtime would refuse to run behind the preloaded clock.
-    (cd "$folder" && exec env TZ=UTC VORKA_FIXED_CLOCK="$work/clock" LD_PRELOAD="$fixed_clock" \
-        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" "$@" \
-        "$vorka" > "$folder.out" 2> "$folder.err") &
+    cp "$folder/vorka.dat" "$work/$case_name.start.dat" 2> /dev/null || true
+    (cd "$folder" && exec env TZ=UTC "$@" "$vorka" > "$folder.out" 2> "$folder.err") &
     game_pid=$!
     wait_for_window
     xdotool windowfocus --sync "$window"
+    recording=$(ls "$folder"/replays/*.vorka)
+    start_planning
+}
+
+# Closes the window and waits for the game to end: exit code 1 within half a second, nothing
+# written to standard output or standard error.
+close_and_expect_silent_exit() {
+    local closed_at
+    closed_at=$(now_us)
+    "$close_window" "$window"
+    for _ in $(seq 1 100); do
+        kill -0 "$game_pid" 2> /dev/null || break
+        sleep 0.01
+    done
+    expect_silent_exit
+    local took_ms=$((($(now_us) - closed_at) / 1000))
+    [ "$took_ms" -lt 500 ] || fail "the game took $took_ms ms to end after the close"
 }
 
 # Waits up to 5 seconds for the game to end: exit code 1, nothing written to standard output or
 # standard error.
 expect_silent_exit() {
-    for _ in $(seq 1 50); do
-        kill -0 "$game_pid" 2> /dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$game_pid" 2> /dev/null && fail "vorka is still running after 5 s"
-    local code=0
-    wait "$game_pid" || code=$?
-    game_pid=
-    [ "$code" = 1 ] || fail "exit code $code, expected 1"
-    [ ! -s "$work/$case_name.out" ] || fail "printed '$(cat "$work/$case_name.out")'"
-    [ ! -s "$work/$case_name.err" ] ||
-        fail "wrote to standard error '$(cat "$work/$case_name.err")'"
+    wait_for_end 5
+    [ "$game_code" = 1 ] || fail "exit code $game_code, expected 1"
+    [ ! -s "$folder.out" ] || fail "printed '$(cat "$folder.out")'"
+    [ ! -s "$folder.err" ] || fail "wrote to standard error '$(cat "$folder.err")'"
 }
 
-# The window's picture, or the part of it given as WxH+X+Y, as a checksum.
-picture() { import -window "$window" ${1:+-crop "$1" +repage} rgb:- 2> /dev/null | md5sum; }
-
-# Whether the picture, or its part $3, comes to differ from $1 within about $2 seconds.
-changes() {
-    local i
-    for ((i = 0; i < $2 * 10; ++i)); do
-        [ "$(picture "${3:-}")" != "$1" ] && return
-        sleep 0.03
-    done
-    return 1
+# The score file is the one the replay of the session's recording leaves, starting from the same.
+expect_replayed_scores() {
+    local replay=$work/$case_name.replay code=0
+    mkdir "$replay"
+    cp "$library" "$replay/"
+    [ ! -f "$work/$case_name.start.dat" ] || cp "$work/$case_name.start.dat" "$replay/vorka.dat"
+    (cd "$replay" && "$vorka_script" "$recording" > "$replay.out" 2>&1) || code=$?
+    [ "$code" = 1 ] || fail "the replay ended with exit code $code: $(cat "$replay.out")"
+    cmp "$folder/vorka.dat" "$replay/vorka.dat" || fail "the score file is not the replay's"
 }
 
-# Waits for the picture to stay the same for a moment: the game waits for a key.
-wait_until_still() {
-    local last now
-    last=$(picture)
-    for _ in $(seq 1 50); do
-        sleep 0.05
-        now=$(picture)
-        [ "$now" = "$last" ] && return
-        last=$now
-    done
-    fail "the window never stood still"
-}
-
-# Presses each key given once the game has shown what the one before did: in a game, a key typed
-# while the last one is being shown is dropped.
-press() {
-    local before
-    for key in "$@"; do
-        before=$(picture)
-        xdotool key "$key"
-        changes "$before" 10 || fail "$key changed nothing"
-        wait_until_still
-    done
-}
-
-# Enter, typed while the title shows, starts a game once the main menu is up; the first block is a
-# single cube. The title and the menu take some 5 s to dissolve in and the game 1 s more.
+# The menu shows; a game in the 9-deep pit starts, its first block flat.
 start_game() {
-    clock_to_kind "$SINGLE_CUBE"
-    xdotool key Return
-    sleep 6
+    sleep 5.5
+    wait_until_still
+    timed_press c
+    timed_press v
+    timed_press z
+    press_for_next_kind Return 1 2 4 12
+    sleep 1.5
     wait_until_still
 }
 
-# The top corner of the pit, where a block enters. The next block shows there once the landed one
-# has been painted in, just before the game drops the keys typed meanwhile.
-ENTRY=100x100+70+10
-
-# Slides the falling block by the keys given and drops it with Space; then moves the clock on so
-# that the block lands, and waits for the next one, of kind $1. A dropped block lands a second
-# after the drop has been shown, so a clock moved while it was shown moves again.
-place_block() {
-    local next=$1 empty
-    shift
-    press "$@"
-    xdotool key space
-    sleep 0.5
-    empty=$(picture "$ENTRY")
-    for _ in 1 2 3; do
-        clock_to_kind "$next"
-        if changes "$empty" 2 "$ENTRY"; then
-            wait_until_still
-            return
-        fi
-    done
-    fail "the block dropped did not land"
-}
-
-# Esc ends the game with a qualifying score; the list of the best scores dissolves in and the name
-# entry waits for keys.
-end_game() {
-    press Escape
+# Drops the first block where it is; the next block any kind.
+drop_block() {
+    press_for_next_kind space $(seq 1 13)
+    sleep 1.5
+    wait_until_still
 }
 
 # One score record: name, score (32-bit little-endian) and date, each text field NUL-terminated.
@@ -197,74 +107,42 @@ default_table() {
     done
 }
 
-# The default table with the score $1 entered under the name $2 on the clock's day, below any
-# equal score.
-table_with() {
-    local score=$1 name=$2 entered=0 kept=0 old day
-    day=$(date -u -d "@$clock" '+%_m-%_d-%Y')
-    for ((old = 1000000000; kept + entered < 10; old /= 10)); do
-        if [ "$entered" = 0 ] && [ "$score" -gt "$old" ]; then
-            record "$name" "$score" "$day"
-            entered=1
-        fi
-        if [ $((kept + entered)) -lt 10 ]; then
-            record .......... "$old" "  -  -    "
-            kept=$((kept + 1))
-        fi
-    done
-}
-
-# A display of our own, on a number nobody uses.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-DISPLAY=:$(head -1 "$work/display")
-export DISPLAY
+start_xvfb
 
 # No sound device: ALSA without a single card. A whole game with a cleared layer, whose sweep
 # finds nothing to play on, then the name and the prompt: the game plays on silently and says
-# nothing. Five rows of a single cube and a row of four fill the bottom layer: 25 cubes dropped
-# from the top, 320 points each, and 300 for the layer.
+# nothing.
 : > "$work/no_card.conf"
 start_vorka no_sound "" SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH="$work/no_card.conf"
 start_game
-downs=()
-for _ in 1 2 3 4 5; do
-    place_block "$ROW_OF_FOUR" "${downs[@]}"
-    place_block "$SINGLE_CUBE" Right "${downs[@]}"
-    downs+=(Down)
-done
-end_game
+fill_bottom_layer
+timed_press Escape
+sleep 1.5
+wait_until_still
 xdotool key Return y
 expect_silent_exit
-table_with 8300 "" > "$work/expected"
-cmp "$work/no_sound/vorka.dat" "$work/expected" ||
-    fail "the score file does not hold the game's 8300 points with a blank name"
+expect_replayed_scores
 
 # Closed in the middle of a game: the game offers no score, so no score file appears.
 start_vorka closed_in_game ""
 start_game
-xdotool key Down
-"$close_window" "$window"
-expect_silent_exit
-[ ! -e "$work/closed_in_game/vorka.dat" ] || fail "a score file appeared"
+timed_press Down
+close_and_expect_silent_exit
+[ ! -e "$folder/vorka.dat" ] || fail "a score file appeared"
 
-# Closed while the name is typed: the file holds the entry as inserted, still without a name.
+# Closed while the name is typed: as Enter, so the entry keeps the name typed so far.
 start_vorka closed_in_name ""
 start_game
-place_block "$SINGLE_CUBE"
-end_game
+drop_block
+timed_press Escape
+sleep 1.5
+wait_until_still
 xdotool key a b
 sleep 0.3
-"$close_window" "$window"
-expect_silent_exit
-table_with 320 "" > "$work/expected"
-cmp "$work/closed_in_name/vorka.dat" "$work/expected" ||
-    fail "the score file is not the table with the new entry unnamed"
+close_and_expect_silent_exit
+grep -q '^close' "$recording" || fail "the recording does not hold the close"
+expect_replayed_scores
+grep -qa 'ab        ' "$folder/vorka.dat" || fail "the entry lost the name typed so far"
 
 # Closed at the prompt, with a score file longer than the table: the table holds the named entry
 # and the bytes after it are untouched.
@@ -275,17 +153,16 @@ trailer="not part of the table"
 } > "$work/longer.dat"
 start_vorka closed_at_prompt "$work/longer.dat"
 start_game
-place_block "$SINGLE_CUBE"
-end_game
-xdotool key v o r k a
-press Return
-"$close_window" "$window"
-expect_silent_exit
-{
-    table_with 320 vorka
-    echo "$trailer"
-} > "$work/expected"
-cmp "$work/closed_at_prompt/vorka.dat" "$work/expected" ||
-    fail "the score file is not the table with the named entry and the bytes after it"
+drop_block
+timed_press Escape
+sleep 1.5
+wait_until_still
+xdotool type --delay 100 vorka
+timed_press Return
+close_and_expect_silent_exit
+expect_replayed_scores
+grep -qa 'vorka     ' "$folder/vorka.dat" || fail "the named entry is not in the table"
+[ "$(tail -c $((${#trailer} + 1)) "$folder/vorka.dat")" = "$trailer" ] ||
+    fail "the bytes after the table changed"
 
 echo "robustness test passed"

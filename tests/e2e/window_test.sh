@@ -10,26 +10,10 @@ vorka_script=$(realpath "$2")
 library=$(realpath "$3")
 close_window=$(realpath "$4")
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+source "$(dirname "$0")/window_helpers.sh"
 
-for tool in Xvfb xdotool import convert compare; do
-    command -v "$tool" > /dev/null ||
-        fail "$tool is missing (Debian packages: xvfb xdotool imagemagick)"
-done
+require_tools Xvfb xdotool import convert compare
 [ -f "$library" ] || fail "no image library at $library"
-
-work=$(mktemp -d)
-xvfb_pid=
-game_pid=
-cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2> /dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
 
 # Runs vorka in a fresh folder $work/$1 holding the listed files; its output goes beside it.
 start_vorka() {
@@ -39,19 +23,6 @@ start_vorka() {
     [ $# -gt 0 ] && cp "$@" "$folder/"
     (cd "$folder" && exec "$vorka" > "$folder.out" 2> "$folder.err") &
     game_pid=$!
-}
-
-# Waits up to $1 seconds for the game to end; its exit code goes to $game_code.
-wait_for_end() {
-    local tenths=$(($1 * 10))
-    for ((i = 0; i < tenths; ++i)); do
-        kill -0 "$game_pid" 2> /dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$game_pid" 2> /dev/null && fail "vorka is still running after $1 s"
-    game_code=0
-    wait "$game_pid" || game_code=$?
-    game_pid=
 }
 
 # The game's exit code, and its standard output: exactly the line given, or nothing.
@@ -66,44 +37,23 @@ expect_output() {
     fi
 }
 
-window_id() { (xdotool search --onlyvisible --name '^Vorka$' 2> /dev/null || true) | head -1; }
-
-wait_for_window() {
-    for _ in $(seq 1 500); do
-        window=$(window_id)
-        [ -n "$window" ] && return
-        sleep 0.02
-    done
-    fail "no window appeared"
-}
-
-# Pixels of two pictures that differ by more than a little.
-differing() { compare -metric AE -fuzz 10% "$1" "$2" null: 2>&1 || true; }
-
-# Without a display: one line of refusal, exit code 1, nothing touched. The rest of the
-# arguments set the environment.
+# Without a display: one line of refusal, exit code 1, nothing else said (the libraries' own
+# complaints included), nothing touched. The rest of the arguments set the environment.
 refused_without_display() {
     local name=$1
     shift
     mkdir "$work/$name"
     game_code=0
-    (cd "$work/$name" && env -u DISPLAY -u WAYLAND_DISPLAY "$@" "$vorka" > "$work/$name.out" \
-        2> "$work/$name.err") || game_code=$?
+    (cd "$work/$name" && env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR "$@" "$vorka" \
+        > "$work/$name.out" 2> "$work/$name.err") || game_code=$?
     expect_output "$name" 1 "Sorry, this program requires a 640 x 350 VGA graphics mode."
+    [ ! -s "$work/$name.err" ] || fail "$name: wrote to standard error '$(cat "$work/$name.err")'"
     [ -z "$(ls -A "$work/$name")" ] || fail "$name: vorka left files behind"
 }
 refused_without_display no_display_x11 SDL_VIDEODRIVER=x11
 refused_without_display no_display_any -u SDL_VIDEODRIVER
 
-# A display of our own, on a number nobody uses.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=:$(head -1 "$work/display")
+start_xvfb
 
 # Without the image library: its message, exit code 1, the window gone.
 start_vorka missing_library
@@ -117,8 +67,7 @@ mkdir "$work/expected"
 cp "$library" "$work/expected/"
 printf 'wait 2\nsnap title.png\n' > "$work/expected/title.script"
 (cd "$work/expected" && "$vorka_script" title.script) || fail "vorka-script could not draw the title"
-convert "$work/expected/title.png" -filter point -resize '640x700!' -interpolate bilinear \
-    -interpolative-resize '640x480!' "$work/title.png"
+as_window_shows "$work/expected/title.png" "$work/title.png"
 convert -size 640x480 xc:black "$work/black.png"
 title_pixels=$(differing "$work/title.png" "$work/black.png")
 

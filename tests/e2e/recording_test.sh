@@ -1,0 +1,164 @@
+#!/bin/bash
+# A whole session played in the real window and recorded with --record, then replayed: by
+# vorka-script, which must give the same score file byte for byte and the same last picture, and
+# by vorka --replay in the window, which must end on the same picture. Then the same with the
+# program stopped (SIGSTOP) for 3 s in the middle of a game. The blocks are planned so that a
+# layer is cleared (block_planner.sh).
+#
+# recording_test.sh VORKA VORKA_SCRIPT VORKA_IMG
+set -euo pipefail
+
+vorka=$(realpath "$1")
+vorka_script=$(realpath "$2")
+library=$(realpath "$3")
+source "$(dirname "$0")/window_helpers.sh"
+source "$(dirname "$0")/block_planner.sh"
+
+require_tools Xvfb xdotool import convert compare cmp awk
+[ -f "$library" ] || fail "no image library at $library"
+
+
+# Runs vorka --record in the fresh folder $work/$1, the calendar in UTC.
+start_recorded() {
+    case_name=$1
+    folder=$work/$1
+    recording=$folder/session.vorka
+    mkdir "$folder"
+    cp "$library" "$folder/"
+    (cd "$folder" && exec env TZ=UTC "$vorka" --record "$recording" > "$folder.out" \
+        2> "$folder.err") &
+    game_pid=$!
+    wait_for_window
+    xdotool windowfocus --sync "$window"
+    start_planning
+}
+
+# The last picture of the window, the recording replayed by vorka-script (with a snapshot just
+# before its last key) and by vorka --replay in the window, hurried with Tab: the same score file
+# byte for byte, the same picture, and the recording's final check met (exit code 1).
+check_replays() {
+    local replay=$work/$case_name.replay
+    import -window "$window" "$work/$case_name.last.png"
+    # Not looked at while it closes: a look at a window going away can hang the display.
+    xdotool key Escape
+    wait_for_end 10
+    [ "$game_code" = 1 ] || fail "exit code $game_code"
+    [ ! -s "$folder.err" ] || fail "wrote to standard error: $(cat "$folder.err")"
+    grep -q '^expect score=' "$recording" || fail "the recording has no final check"
+
+    mkdir "$replay"
+    cp "$library" "$replay/"
+    awk -v last="$(grep -c '^key' "$recording")" \
+        '$1 == "key" && ++keys == last { print "snap last.png" } { print }' \
+        "$recording" > "$replay/session.vorka"
+    local code=0
+    (cd "$replay" && "$vorka_script" session.vorka > "$replay.out" 2>&1) || code=$?
+    [ "$code" = 1 ] || fail "vorka-script replayed with exit code $code: $(cat "$replay.out")"
+    cmp "$folder/vorka.dat" "$replay/vorka.dat" || fail "the replayed score file differs"
+    as_window_shows "$replay/last.png" "$replay/last_4x3.png"
+    local wrong
+    wrong=$(differing "$replay/last_4x3.png" "$work/$case_name.last.png")
+    [ $((wrong * 100)) -lt 307200 ] || fail "the replayed picture differs in $wrong pixels"
+
+    # In the window: the last picture stays until Esc.
+    cp "$folder/vorka.dat" "$work/$case_name.dat"
+    (cd "$folder" && exec "$vorka" --replay "$recording" > "$folder.replay.out" \
+        2> "$folder.replay.err") &
+    game_pid=$!
+    wait_for_window
+    xdotool windowfocus --sync "$window"
+    xdotool keydown Tab
+    local i
+    for ((i = 0; i < 600; ++i)); do
+        [ -n "$(xdotool search --name '^Vorka: the replay has ended' 2> /dev/null)" ] && break
+        sleep 0.1
+    done
+    xdotool keyup Tab
+    kill -0 "$game_pid" 2> /dev/null || fail "vorka --replay did not hold its last picture"
+    import -window "$window" "$work/$case_name.replayed.png"
+    [ "$(differing "$work/$case_name.replayed.png" "$work/$case_name.last.png")" = 0 ] ||
+        fail "vorka --replay did not end on the recorded picture"
+    xdotool key Escape
+    wait_for_end 10
+    [ "$game_code" = 1 ] ||
+        fail "vorka --replay ended with exit code $game_code: $(cat "$folder.replay.err")"
+    cmp "$folder/vorka.dat" "$work/$case_name.dat" || fail "vorka --replay wrote the score file"
+}
+
+start_xvfb
+xset r on
+
+# Menu keys, the customise screen (the 9-deep pit), a game with slides, drops and a cleared
+# layer, all six turns and a pause, Esc, the name, n, then Esc.
+start_recorded whole_session
+sleep 5.5
+wait_until_still
+timed_press p
+for _ in 1 2 3 4 5; do timed_press k; done # round to skill 1 again: no random cubes
+timed_press c
+timed_press v
+timed_press z
+press_for_next_kind Return 1 2 4 12
+sleep 1.5
+wait_until_still
+fill_bottom_layer
+for key in Right Down q a w s e d; do
+    xdotool key "$key"
+    sleep 0.4
+done
+wait_until_still
+timed_press BackSpace
+timed_press x
+timed_press Escape
+sleep 1.5
+wait_until_still
+xdotool type --delay 150 tester
+timed_press Return
+sleep 1.5
+wait_until_still
+timed_press n
+sleep 1.5
+wait_until_still
+check_replays
+
+# Stopped for 3 s in the middle of a game: the stall is forgiven (the game neither races nor
+# loses its place: emulated time across it is the real time less most of the stall) and the
+# replay still agrees.
+start_recorded stopped
+sleep 5.5
+wait_until_still
+timed_press Return
+sleep 1.5
+wait_until_still
+timed_press Right
+timed_press Down
+real_before_us=$pressed_at_us
+moment_before_us=$(last_key_us)
+kill -STOP "$game_pid"
+sleep 3
+kill -CONT "$game_pid"
+sleep 0.5
+timed_press Left
+across_us=$(($(last_key_us) - moment_before_us))
+real_us=$((pressed_at_us - real_before_us))
+# The idle under way when the program stopped ends at the change of the second it waited for;
+# the rest of the stall is forgiven.
+[ "$across_us" -lt $((real_us - 1900000)) ] && [ "$across_us" -gt $((real_us - 3300000)) ] ||
+    fail "emulated time across the stall is $across_us us, real time $real_us us"
+grep -q '^# a stall of' "$recording" || fail "the recording does not say the stall was forgiven"
+timed_press space
+sleep 1.5
+wait_until_still
+timed_press Escape
+sleep 1.5
+wait_until_still
+xdotool type --delay 150 stop
+timed_press Return
+sleep 1.5
+wait_until_still
+timed_press n
+sleep 1.5
+wait_until_still
+check_replays
+
+echo "recording test passed"

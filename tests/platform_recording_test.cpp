@@ -1,0 +1,134 @@
+// The session recorder: a session played with keys arriving at moments of their own, as a window
+// gives them, replays through vorka-script to the same end; the key names it writes read back.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/kit_reset.h"
+#include "platform/session_recorder.h"
+#include "shell/main_loop.h"
+#include "tests/support/kit_fixture.h"
+#include "tests/support/script_tool.h"
+#include "tests/support/temp_folder.h"
+#include "tools/script/script_parser.h"
+#include "tools/script/session_check.h"
+
+namespace {
+
+struct Arrival {
+    int64_t at_us;
+    TypedKey key;
+};
+
+// A speed key, a game started with a key that comes during the menu's dissolve, slides typed
+// while the game dissolves in (flushed, as the game does) and while it waits, a drop, Esc, a
+// name and y. Most moments fall between two looks at the keyboard.
+const Arrival SESSION[] = {
+    {4700123, {'p', 0x19}}, {5600777, {13, 0x1C}},   {6100001, {0, 77}},
+    {7412345, {0, 77}},     {7900002, {0, 80}},      {8333333, {' ', 0x39}},
+    {11001234, {27, 0x01}}, {13456789, {'v', 0x2F}}, {13456789, {'o', 0x18}},
+    {14000000, {13, 0x1C}}, {16543210, {'y', 0x15}},
+};
+
+class RecordingTest : public KitTest {
+  protected:
+    // Plays the session on the headless backend, recording it; the recording.
+    std::string play_recorded(int64_t calendar_start_us) {
+        headless.set_calendar_start_us(calendar_start_us);
+        for (const Arrival& arrival : SESSION) {
+            headless.scheduled_input().type_keys(arrival.at_us, {arrival.key});
+        }
+        std::string recorded;
+        recording_start([&](const std::string& line) { recorded += line; }, game_check_words);
+        try {
+            shell::vorka_main();
+            ADD_FAILURE() << "the program did not end";
+        } catch (const ProgramExit& exit) {
+            EXPECT_EQ(exit.code, 1);
+        }
+        return recorded;
+    }
+
+    TempFolder folder;
+};
+
+TEST_F(RecordingTest, ASessionReplaysToTheSameStateAndScoreFile) {
+    std::filesystem::copy_file(VORKA_IMAGE_FILE, "vorka.img");
+    const std::string recorded = play_recorded(1767225600 * int64_t{1000000} + 987654);
+    const std::string played_scores = read_file("vorka.dat");
+    ASSERT_NE(recorded.find("\nexpect score="), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("clock 2026-01-01T00:00:00.987654\n"), std::string::npos);
+    EXPECT_NE(recorded.find("key v o\n"), std::string::npos) << "keys of one look share a line";
+
+    std::filesystem::remove("vorka.dat");
+    const ToolRun replay = run_tool(recorded);
+    EXPECT_EQ(replay.exit_code, 1) << replay.output << recorded;
+    EXPECT_EQ(read_file("vorka.dat"), played_scores);
+
+    // A replay that ends elsewhere says so.
+    std::string changed = recorded;
+    changed.replace(changed.find("expect score=") + 13, 1, "9");
+    std::filesystem::remove("vorka.dat");
+    const ToolRun differing = run_tool(changed);
+    EXPECT_EQ(differing.exit_code, 3);
+    EXPECT_NE(differing.output.find("differs"), std::string::npos) << differing.output;
+}
+
+// A window that hands a key over only at the second look after a moment, as when its event comes
+// between the game's poll and the flush after it.
+class LateKey : public HeadlessBackend {
+  public:
+    LateKey(int64_t after_us, TypedKey key) : after_us_(after_us), key_(key) {}
+    void take_input(int64_t now_us, BackendInput& input) override {
+        HeadlessBackend::take_input(now_us, input);
+        if (now_us >= after_us_ && ++looks_ == 2) {
+            input.keys.push_back(key_);
+        }
+    }
+
+  private:
+    int64_t after_us_;
+    TypedKey key_;
+    int looks_ = 0;
+};
+
+TEST_F(RecordingTest, AKeyTakenByTheFlushAfterAPollIsDroppedInTheReplayToo) {
+    std::filesystem::copy_file(VORKA_IMAGE_FILE, "vorka.img");
+    // The game waits for its first step after a deal near 7 s: its poll looks at the change of
+    // the second at 8 s and the flush right after it takes the key.
+    LateKey window(8000000, TypedKey{0, 77});
+    install_backend(&window);
+    kit_reset();
+    const Arrival keys[] = {{5600777, {13, 0x1C}}, {9500000, {27, 0x01}}, {12000000, {'y', 0x15}}};
+    for (const Arrival& arrival : keys) {
+        window.scheduled_input().type_keys(arrival.at_us, {arrival.key});
+    }
+    std::string recorded;
+    recording_start([&](const std::string& line) { recorded += line; }, game_check_words);
+    EXPECT_THROW(shell::vorka_main(), ProgramExit);
+    install_backend(&headless);
+    ASSERT_NE(recorded.find("key Right\n"), std::string::npos) << recorded;
+    const ToolRun replay = run_tool(recorded);
+    EXPECT_EQ(replay.exit_code, 1) << replay.output << recorded;
+}
+
+TEST(RecordedKeyName, ReadsBackAsTheKeyTheGameSees) {
+    const TypedKey keys[] = {{'a', 0x1E}, {'Z', 0x2C}, {';', 0x27}, {13, 0x1C}, {27, 0x01},
+                             {' ', 0x39}, {8, 0x0E},   {9, 0x0F},   {0, 72},    {0, 80},
+                             {0, 75},     {0, 77},     {0, 71},     {0, 79},    {0, 73},
+                             {0, 81},     {0, 59},     {0, 15},     {1, 0x1E},  {130, 0x12},
+                             {'#', 0x04}, {127, 0x0E}};
+    for (const TypedKey& key : keys) {
+        const std::string name = recorded_key_name(key);
+        const auto read = parse_script_key(name);
+        ASSERT_TRUE(read.has_value()) << name;
+        EXPECT_EQ(read->character, key.character) << name;
+        if (key.character == 0) {
+            EXPECT_EQ(read->scan, key.scan) << name;
+        }
+    }
+}
+
+}  // namespace
