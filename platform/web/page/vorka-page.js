@@ -34,15 +34,13 @@
   const screen = document.getElementById('screen');
   const view = document.getElementById('view');
   const viewContext = view.getContext('2d');
-  // The picture at its own size, and its whole-number enlargement that the view is drawn from.
+  // The picture at its own size; the view shows its whole-number enlargement.
   const picture = document.createElement('canvas');
   picture.width = WIDTH;
   picture.height = HEIGHT;
   picture.id = 'picture';
   const pictureContext = picture.getContext('2d', { willReadFrequently: true });
   const pictureData = pictureContext.createImageData(WIDTH, HEIGHT);
-  const enlarged = document.createElement('canvas');
-  const enlargedContext = enlarged.getContext('2d');
   let screenOn = false;
   let endedCode = null;
 
@@ -61,14 +59,33 @@
   // --- The picture -------------------------------------------------------------------------
 
   // As in the window: 4:3, as large as fits, centred; a nearest-neighbour enlargement by whole
-  // numbers at least as large as the picture on the screen, then smoothed down to it.
+  // numbers at least as large as the picture on the screen, which the browser then smooths down
+  // to it as it shows the canvas (one pass of our own, the other the compositor's).
+  function place(canvas, x, y, width, height, ratio) {
+    canvas.style.left = `${x / ratio}px`;
+    canvas.style.top = `${y / ratio}px`;
+    canvas.style.width = `${width / ratio}px`;
+    canvas.style.height = `${height / ratio}px`;
+  }
+
+  function resize(canvas, width, height) {
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+    }
+  }
+
   function draw() {
     const ratio = window.devicePixelRatio || 1;
     const roomWidth = Math.max(1, Math.round(screen.clientWidth * ratio));
     const roomHeight = Math.max(1, Math.round(screen.clientHeight * ratio));
-    if (view.width !== roomWidth || view.height !== roomHeight) {
-      view.width = roomWidth;
-      view.height = roomHeight;
+    if (!screenOn) {
+      resize(view, roomWidth, roomHeight);
+      place(view, 0, 0, roomWidth, roomHeight, ratio);
+      viewContext.fillStyle = '#000';
+      viewContext.fillRect(0, 0, roomWidth, roomHeight);
+      drawEndedText();
+      return;
     }
     let width = roomWidth;
     let height = Math.floor((width * SHOWN_HEIGHT) / SHOWN_WIDTH);
@@ -78,24 +95,12 @@
     }
     width = Math.max(width, 1);
     height = Math.max(height, 1);
-    viewContext.fillStyle = '#000';
-    viewContext.fillRect(0, 0, roomWidth, roomHeight);
-    if (!screenOn) {
-      drawEndedText();
-      return;
-    }
-    const scaleX = Math.max(1, Math.ceil(width / WIDTH));
-    const scaleY = Math.max(1, Math.ceil(height / HEIGHT));
-    if (enlarged.width !== WIDTH * scaleX || enlarged.height !== HEIGHT * scaleY) {
-      enlarged.width = WIDTH * scaleX;
-      enlarged.height = HEIGHT * scaleY;
-    }
-    enlargedContext.imageSmoothingEnabled = false;
-    enlargedContext.drawImage(picture, 0, 0, enlarged.width, enlarged.height);
-    viewContext.imageSmoothingEnabled = true;
-    viewContext.imageSmoothingQuality = 'high';
-    viewContext.drawImage(enlarged, Math.floor((roomWidth - width) / 2),
-      Math.floor((roomHeight - height) / 2), width, height);
+    resize(view, WIDTH * Math.max(1, Math.ceil(width / WIDTH)),
+      HEIGHT * Math.max(1, Math.ceil(height / HEIGHT)));
+    place(view, Math.floor((roomWidth - width) / 2), Math.floor((roomHeight - height) / 2), width,
+      height, ratio);
+    viewContext.imageSmoothingEnabled = false;
+    viewContext.drawImage(picture, 0, 0, view.width, view.height);
   }
 
   function drawEndedText() {
