@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 tools/install-packages.sh build-essential cmake ninja-build pkg-config libgtest-dev libpng-dev libbenchmark-dev clang-format git \
     libsdl2-dev libx11-dev xvfb xdotool imagemagick \
     clang libclang-rt-14-dev desktop-file-utils \
-    dpkg-dev emscripten node-acorn chromium python3
+    bzip2 emscripten node-acorn chromium python3
 
 # With the web page: its WebAssembly vorka-script under node and the page in headless Chromium.
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORKA_WERROR=ON -DVORKA_TEST_WEB=ON

@@ -30,7 +30,7 @@ done
 [[ "$port" =~ ^[0-9]+$ ]] && [ "$port" -ge 1 ] && [ "$port" -le 65535 ] ||
     { echo "web.sh: not a port: $port" >&2; exit 2; }
 
-tools/install-packages.sh build-essential cmake ninja-build dpkg-dev emscripten node-acorn python3
+tools/install-packages.sh build-essential cmake ninja-build bzip2 emscripten node-acorn python3
 
 # Debian's zlib and libpng sources, built into the page's tools as the native build links them.
 tools/web/fetch-sources.sh build/web-tools
