@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 tools/install-packages.sh build-essential cmake ninja-build pkg-config libgtest-dev libpng-dev libbenchmark-dev clang-format git \
-    libsdl2-dev libx11-dev xvfb xdotool imagemagick \
+    libsdl2-dev libx11-dev xvfb xdotool imagemagick x11-xserver-utils \
     clang libclang-rt-14-dev desktop-file-utils \
     bzip2 emscripten node-acorn chromium python3
 

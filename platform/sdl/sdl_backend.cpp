@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -31,6 +32,19 @@ bool is_full_screen_toggle(const SDL_KeyboardEvent& key) {
            (key.keysym.mod & KMOD_ALT) != 0;
 }
 
+// Whether the machine has a GPU to render with. Without one, Mesa's GL is itself a software
+// rasterizer: SDL's own software renderer, drawing straight into the window's shared-memory
+// image, then gives the same picture for a fraction of the CPU and memory.
+bool has_render_device() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The local wall clock now, written as if it were UTC, in microseconds.
 int64_t local_calendar_us() {
     timespec now{};
@@ -47,6 +61,11 @@ SdlBackend::SdlBackend()
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Vorka");
+    // The environment's SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION still win.
+    if (!has_render_device()) {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
 }
 
 SdlBackend::~SdlBackend() {

@@ -93,7 +93,16 @@ xset r on
 start_recorded whole_session
 sleep 5.5
 wait_until_still
-timed_press p
+# p held for two seconds with the desktop's repeat on: only the port's PC repeat steps the speed
+# (the press, then after half a second about eleven a second), then back round to speed 1.
+xdotool keydown p
+sleep 2
+xdotool keyup p
+wait_until_still
+steps=$(awk '$1 == "key" { for (i = 2; i <= NF; ++i) if ($i == "p") ++n } END { print n + 0 }' \
+    "$recording")
+[ "$steps" -ge 14 ] && [ "$steps" -le 22 ] || fail "holding p for 2 s stepped the speed $steps times"
+for ((i = steps % 10; i % 10 != 0; ++i)); do timed_press p; done
 for _ in 1 2 3 4 5; do timed_press k; done # round to skill 1 again: no random cubes
 timed_press c
 timed_press v

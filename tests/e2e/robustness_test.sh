@@ -36,8 +36,8 @@ start_vorka() {
     start_planning
 }
 
-# Closes the window and waits for the game to end: exit code 1 within half a second, nothing
-# written to standard output or standard error.
+# Closes the window and waits for the game to end: exit code 1 within 200 ms, nothing written to
+# standard output or standard error.
 close_and_expect_silent_exit() {
     local closed_at
     closed_at=$(now_us)
@@ -48,7 +48,7 @@ close_and_expect_silent_exit() {
     done
     expect_silent_exit
     local took_ms=$((($(now_us) - closed_at) / 1000))
-    [ "$took_ms" -lt 500 ] || fail "the game took $took_ms ms to end after the close"
+    [ "$took_ms" -lt 200 ] || fail "the game took $took_ms ms to end after the close"
 }
 
 # Waits up to 5 seconds for the game to end: exit code 1, nothing written to standard output or

@@ -53,6 +53,24 @@ refused_without_display() {
 refused_without_display no_display_x11 SDL_VIDEODRIVER=x11
 refused_without_display no_display_any -u SDL_VIDEODRIVER
 
+# A recording that cannot be replayed, or an option the port does not know, is refused before any
+# window is sought (here, without a display, that would end in the refusal above instead).
+refused_option() {
+    local name=$1 said=$2
+    shift 2
+    mkdir "$work/$name"
+    game_code=0
+    (cd "$work/$name" && env -u DISPLAY -u WAYLAND_DISPLAY "$vorka" "$@" > "$work/$name.out" \
+        2> "$work/$name.err") || game_code=$?
+    [ "$game_code" = 2 ] || fail "$name: exit code $game_code, expected 2"
+    grep -q "$said" "$work/$name.err" || fail "$name: said '$(cat "$work/$name.err")'"
+    [ ! -s "$work/$name.out" ] || fail "$name: printed '$(cat "$work/$name.out")'"
+}
+printf 'clock 2026-01-01T00:00:00\nkey Enter\nkey Shift\n' > "$work/unknown_key.vorka"
+refused_option replay_unknown_key "line 3: unknown key 'Shift'" --replay "$work/unknown_key.vorka"
+refused_option replay_missing "cannot read" --replay "$work/missing.vorka"
+refused_option unknown_option "unknown option --fast" --fast
+
 start_xvfb
 
 # Without the image library: its message, exit code 1, the window gone.
