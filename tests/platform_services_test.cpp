@@ -1,8 +1,11 @@
-// The keyboard ring, the random generator, the clock and the speaker ports.
+// The keyboard ring, the random generator, the clock, the speaker ports and the Bessel function of
+// the speaker's synthesiser.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
+#include "platform/bessel_i0.h"
 #include "platform/keyboard_ring.h"
 #include "platform/kit.h"
 #include "platform/pacing.h"
@@ -144,6 +147,13 @@ TEST_F(ServicesTest, SpeakerPortsReportTonesAndRestoreTheControlPort) {
     EXPECT_EQ(last.divisor, 1193280u / 2900u);
     EXPECT_EQ(last.end_us - last.start_us, 5000);
     EXPECT_EQ(headless.sweeps(), 1);
+}
+
+TEST(BesselI0, AgreesWithTheStandardLibraryOverTheSynthesisersRange) {
+    for (const double x : {0.0, 1e-9, 0.25, 1.0, 2.5, 4.0, 7.9, 8.0, 12.5, 20.0, 30.0}) {
+        const double expected = std::cyl_bessel_i(0.0, x);
+        EXPECT_NEAR(bessel_i0(x), expected, expected * 1e-14) << x;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/bessel_i0.h"
+
 namespace {
 
 constexpr int HALF_TAPS = SpeakerSynth::KERNEL_TAPS / 2;
@@ -17,8 +19,7 @@ double sinc(double x) {
 
 double kaiser(double x) {
     const double inside = std::max(0.0, 1.0 - x * x);
-    return std::cyl_bessel_i(0.0, KAISER_BETA * std::sqrt(inside)) /
-           std::cyl_bessel_i(0.0, KAISER_BETA);
+    return bessel_i0(KAISER_BETA * std::sqrt(inside)) / bessel_i0(KAISER_BETA);
 }
 
 }  // namespace

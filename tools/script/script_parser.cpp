@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
-#include <sstream>
+#include <string_view>
 
 #include "platform/keyboard.h"
 
@@ -114,6 +115,26 @@ std::optional<int64_t> parse_seconds(const std::string& text) {
     return seconds * 1000000 + *us;
 }
 
+// The words of a line, split at white space. (No streams: the web page links the parser, and
+// they would weigh more than the rest of the game.)
+std::vector<std::string> words_of(std::string_view line) {
+    std::vector<std::string> words;
+    size_t at = 0;
+    for (;;) {
+        while (at < line.size() && std::isspace(static_cast<unsigned char>(line[at])) != 0) {
+            ++at;
+        }
+        if (at == line.size()) {
+            return words;
+        }
+        const size_t start = at;
+        while (at < line.size() && std::isspace(static_cast<unsigned char>(line[at])) == 0) {
+            ++at;
+        }
+        words.emplace_back(line.substr(start, at - start));
+    }
+}
+
 }  // namespace
 
 std::optional<ScriptKey> parse_script_key(const std::string& name) {
@@ -139,8 +160,6 @@ std::optional<ScriptKey> parse_script_key(const std::string& name) {
 
 ParsedScript parse_script(const std::string& text) {
     ParsedScript script;
-    std::istringstream input(text);
-    std::string raw;
     int number = 0;
     auto fail = [&](const std::string& why) {
         script.error_line = number;
@@ -149,20 +168,17 @@ ParsedScript parse_script(const std::string& text) {
         script.line_numbers.clear();
         return script;
     };
-    while (std::getline(input, raw)) {
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        const std::string_view raw(text.data() + start, end - start);
+        start = end + 1;
         ++number;
-        if (!raw.empty() && raw.back() == '\r') {
-            raw.pop_back();
-        }
-        std::istringstream words(raw);
-        std::string command;
-        if (!(words >> command) || command[0] == '#') {
+        std::vector<std::string> args = words_of(raw);
+        if (args.empty() || args[0][0] == '#') {
             continue;
         }
-        std::vector<std::string> args;
-        for (std::string word; words >> word;) {
-            args.push_back(word);
-        }
+        const std::string command = args[0];
+        args.erase(args.begin());
         if (command == "clock") {
             if (!script.lines.empty()) {
                 return fail("clock must come before every other line");

@@ -1,0 +1,26 @@
+// The game in a web page. The page starts it with the calendar at start-up, in microseconds of the
+// local wall clock written as if it were UTC, and with "--replay FILE" to play a recording back.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/backend.h"
+#include "platform/web/browser.h"
+#include "platform/web/web_backend.h"
+#include "platform/web/web_session.h"
+#include "shell/main_loop.h"
+
+int main(int argc, char** argv) {
+    const int64_t calendar_us = argc > 1 ? std::strtoll(argv[1], nullptr, 10) : 0;
+    WebBackend page_backend(calendar_us);
+    if (argc > 3 && std::strcmp(argv[2], "--replay") == 0) {
+        if (const int refused = replay_session(page_backend, argv[3]); refused != 0) {
+            browser_ended(refused);
+            return refused;
+        }
+    } else {
+        record_session(page_backend);
+    }
+    install_backend(&page_backend);
+    shell::vorka_main();
+}

@@ -1,0 +1,129 @@
+#include "platform/web/web_session.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/scheduled_input.h"
+#include "platform/session_recorder.h"
+#include "platform/web/browser.h"
+#include "platform/web/web_backend.h"
+#include "tools/script/script_parser.h"
+#include "tools/script/session_check.h"
+
+namespace {
+
+constexpr const char* REPLAY_FOLDER = "/replay";
+
+// The whole of a file; empty when it cannot be read. (No streams: they would weigh more in the
+// page than the rest of the game.)
+bool read_whole(const std::string& path, std::string& text) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return false;
+    }
+    char buffer[4096];
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+        text.append(buffer, got);
+    }
+    const bool read = std::ferror(file) == 0;
+    std::fclose(file);
+    return read;
+}
+
+bool write_whole(const std::string& path, const std::string& text) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        return false;
+    }
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    return std::fclose(file) == 0 && written;
+}
+
+bool enter_replay_folder() {
+    if (mkdir(REPLAY_FOLDER, 0755) != 0) {
+        return false;
+    }
+    for (const char* name : {"vorka.img", "vorka.dat"}) {
+        std::string bytes;
+        if (read_whole(name, bytes) &&
+            !write_whole(std::string(REPLAY_FOLDER) + "/" + name, bytes)) {
+            return false;
+        }
+    }
+    return chdir(REPLAY_FOLDER) == 0;
+}
+
+}  // namespace
+
+void record_session(WebBackend& backend) {
+    backend.set_display_opened([] {
+        recording_start([](const std::string& line) { browser_record_line(line.c_str()); },
+                        game_check_words);
+    });
+}
+
+int replay_session(WebBackend& backend, const std::string& path) {
+    std::string text;
+    const bool read = read_whole(path, text);
+    const ParsedScript script = parse_script(text);
+    if (!read || script.error_line != 0) {
+        std::fprintf(stderr, "vorka: the replay cannot be read: line %d: %s\n", script.error_line,
+                     script.error.c_str());
+        return 2;
+    }
+    ScheduledInput input;
+    int64_t calendar_us = backend.calendar_start_us();
+    int64_t moment_us = 0;
+    std::string expected;
+    for (const ScriptLine& line : script.lines) {
+        switch (line.kind) {
+            case ScriptLine::Kind::clock:
+                calendar_us = line.value;
+                break;
+            case ScriptLine::Kind::wait:
+                moment_us += line.value;
+                break;
+            case ScriptLine::Kind::key: {
+                std::vector<TypedKey> keys;
+                for (const ScriptKey& key : line.keys) {
+                    keys.push_back(TypedKey{key.character, key.scan});
+                }
+                input.type_keys(moment_us, std::move(keys));
+                break;
+            }
+            case ScriptLine::Kind::close:
+                input.close_at(moment_us);
+                break;
+            case ScriptLine::Kind::expect:
+                expected = line.path;
+                break;
+            case ScriptLine::Kind::snap:
+            case ScriptLine::Kind::state:
+                break;  // for vorka-script only
+        }
+    }
+    if (!enter_replay_folder()) {
+        std::fputs("vorka: cannot make a folder for the replay\n", stderr);
+        return 2;
+    }
+    backend.replay(std::move(input), calendar_us);
+    backend.set_exit_check([expected](int code) {
+        if (expected.empty()) {
+            return code;
+        }
+        const std::string found = final_state_words(game_check_words);
+        if (found != expected) {
+            std::fprintf(stderr,
+                         "vorka: the replay ends in another state than recorded\n"
+                         "  expected %s\n  found    %s\n",
+                         expected.c_str(), found.c_str());
+            return 3;
+        }
+        return code;
+    });
+    return 0;
+}

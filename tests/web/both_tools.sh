@@ -1,0 +1,35 @@
+#!/bin/bash
+# Stands in front of vorka-script in the test suite (VORKA_SCRIPT_RUNNER): runs the WebAssembly
+# build under node on a copy of the current folder, then the native build here, and writes to
+# $VORKA_COMPARE_LOG whether the two agreed on the exit code, the output and every file they left.
+# The native run's output and exit code go back to the test.
+#
+# both_tools.sh NATIVE_TOOL SCRIPT   (with VORKA_WEB_TOOL and VORKA_COMPARE_LOG set)
+set -uo pipefail
+native=$1
+script=$2
+copy=$(mktemp -d)
+trap 'rm -rf "$copy"' EXIT
+cp -a . "$copy/here"
+(cd "$copy/here" && node --no-experimental-fetch "$VORKA_WEB_TOOL" "$script" > "$copy/web.out" 2>&1)
+web_code=$?
+"$native" "$script" > "$copy/native.out" 2>&1
+native_code=$?
+cat "$copy/native.out"
+
+differences=()
+[ "$web_code" = "$native_code" ] || differences+=("exit code $web_code, native $native_code")
+cmp -s "$copy/web.out" "$copy/native.out" || differences+=("output differs")
+while IFS= read -r line; do
+    differences+=("$line")
+done < <(diff -rq "$copy/here" . 2>&1)
+{
+    if [ ${#differences[@]} -eq 0 ]; then
+        echo "same: $(cksum < "$script" | cut -d' ' -f1) $(ls | tr '\n' ' ')"
+    else
+        echo "DIFFERENT in $PWD:"
+        printf '  %s\n' "${differences[@]}"
+        sed 's/^/  | /' "$script"
+    fi
+} >> "$VORKA_COMPARE_LOG"
+exit "$native_code"

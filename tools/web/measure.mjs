@@ -1,0 +1,105 @@
+// Measures the web page as the README's performance notes give it: the download (gzip of the
+// module and the scripts), the time from loading the page on 127.0.0.1 to the title's first
+// picture, and the CPU of all of Chromium's processes (from /proc) while the main menu waits and
+// while a game waits for its next step.
+//
+// node tools/web/measure.mjs PAGE_DIR NPM_DIR [SECONDS]
+import { spawn, execFileSync } from 'node:child_process';
+import { createRequire } from 'node:module';
+import fs from 'node:fs';
+import net from 'node:net';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+const [pageDir, npmDir, secondsArg] = process.argv.slice(2);
+const seconds = Number(secondsArg || 30);
+const puppeteer = createRequire(path.join(path.resolve(npmDir), 'package.json'))('puppeteer-core');
+const ticksPerSecond = Number(execFileSync('getconf', ['CLK_TCK']).toString());
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+function gzipped(file) {
+  return zlib.gzipSync(fs.readFileSync(path.join(pageDir, file))).length;
+}
+
+// CPU ticks of a process and all its descendants.
+function treeTicks(root) {
+  const children = new Map();
+  const ticks = new Map();
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) {
+      continue;
+    }
+    let stat;
+    try {
+      stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+    } catch (error) {
+      continue;
+    }
+    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    const parent = Number(fields[1]);
+    ticks.set(Number(entry), Number(fields[11]) + Number(fields[12]));
+    if (!children.has(parent)) {
+      children.set(parent, []);
+    }
+    children.get(parent).push(Number(entry));
+  }
+  let total = 0;
+  const stack = [root];
+  while (stack.length > 0) {
+    const pid = stack.pop();
+    total += ticks.get(pid) || 0;
+    stack.push(...(children.get(pid) || []));
+  }
+  return total;
+}
+
+async function cpuShare(pid, what) {
+  const before = treeTicks(pid);
+  const start = performance.now();
+  await sleep(seconds * 1000);
+  const used = (treeTicks(pid) - before) / ticksPerSecond;
+  const share = (100 * used) / ((performance.now() - start) / 1000);
+  console.log(`${what}: ${share.toFixed(2)}% of one core (${used.toFixed(2)} s CPU in ${seconds} s)`);
+}
+
+const files = ['vorka.js', 'vorka.wasm', 'vorka-page.js', 'speaker-worklet.js', 'index.html'];
+const sizes = files.map((file) => [file, gzipped(file)]);
+console.log(`gzipped: ${sizes.map(([file, size]) => `${file} ${size}`).join(', ')}`);
+console.log(`module and script: ${gzipped('vorka.js') + gzipped('vorka.wasm')} bytes gzipped; ` +
+  `the whole page ${sizes.reduce((sum, [, size]) => sum + size, 0)}`);
+
+const port = await new Promise((resolve) => {
+  const server = net.createServer();
+  server.listen(0, '127.0.0.1', () => {
+    const { port: free } = server.address();
+    server.close(() => resolve(free));
+  });
+});
+const server = spawn('python3', ['-m', 'http.server', '--bind', '127.0.0.1', '--directory', pageDir,
+  String(port)], { stdio: 'ignore' });
+await sleep(500);
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vorka-measure-'));
+const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
+if (process.getuid?.() === 0) {
+  args.push('--no-sandbox');
+}
+const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true, args,
+  ignoreDefaultArgs: ['--user-data-dir'] });
+try {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1280, height: 960 });
+  await page.goto(`http://127.0.0.1:${port}/`);
+  const first = await page.waitForFunction(() => window.vorkaPage.firstPictureMs, { timeout: 5000 });
+  console.log(`first picture of the title: ${Math.round(await first.jsonValue())} ms after loading`);
+  await sleep(9000);
+  await cpuShare(browser.process().pid, 'main menu waiting');
+  await page.keyboard.press('Enter');
+  await sleep(4000);
+  await cpuShare(browser.process().pid, 'a game waiting for its next step');
+} finally {
+  await browser.close();
+  server.kill();
+  fs.rmSync(profile, { recursive: true, force: true });
+}
