@@ -77,8 +77,7 @@ SdlBackend::~SdlBackend() {
 }
 
 void SdlBackend::replay(ScheduledInput input, int64_t calendar_start_us) {
-    replaying_ = true;
-    scripted_ = std::move(input);
+    input_.replay(std::move(input));
     calendar_start_us_ = calendar_start_us;
 }
 
@@ -129,7 +128,7 @@ void SdlBackend::close_display() {
     save_settings();
     keyboard_.release();
     gamepad_.release();
-    if (replaying_ && !closing_) {
+    if (input_.replaying() && !closing_) {
         window_.hold_picture();
     } else {
         window_.destroy();
@@ -155,37 +154,16 @@ void SdlBackend::time_passed(int64_t now_us) {
 void SdlBackend::take_input(int64_t now_us, BackendInput& input) {
     emulated_us_ = now_us;
     serve(false);
-    if (replaying_) {
-        scripted_.take(now_us, input);
-    }
-    for (const Arrival& arrival : arrivals_) {
-        input.keys.push_back(arrival.key);
-    }
-    arrivals_.clear();
-    if (close_us_) {
-        input.close = true;
-        close_us_.reset();
-    }
-}
-
-std::optional<int64_t> SdlBackend::next_input_us() const {
-    std::optional<int64_t> next = close_us_;
-    if (!arrivals_.empty()) {
-        next = std::min(next.value_or(arrivals_.front().at_us), arrivals_.front().at_us);
-    }
-    if (const auto scripted = scripted_.next_us(); scripted && replaying_) {
-        next = std::min(next.value_or(*scripted), *scripted);
-    }
-    return next;
+    input_.take(now_us, input);
 }
 
 int64_t SdlBackend::idle(int64_t now_us, int64_t until_us) {
     emulated_us_ = now_us;
     for (;;) {
         serve(false);
-        const int64_t ends = std::clamp(next_input_us().value_or(until_us), now_us, until_us);
+        const int64_t ends = std::clamp(input_.next_us().value_or(until_us), now_us, until_us);
         // A key or close that has come ends the idle at once; a scripted one, in its time.
-        if ((ends < until_us && (!arrivals_.empty() || close_us_)) || closing_) {
+        if ((ends < until_us && input_.arrived()) || closing_) {
             return ends;
         }
         const int64_t left = pace_.ahead_us(ends, real_us());
@@ -206,7 +184,7 @@ void SdlBackend::exit_program(int code) {
     if (exit_check_) {
         code = exit_check_(code);
     }
-    if (replaying_ && !closing_) {
+    if (input_.replaying() && !closing_) {
         hold_last_picture();
     }
     shut_down();
@@ -236,7 +214,7 @@ void SdlBackend::shut_down() {
 void SdlBackend::request_close() {
     if (!closing_) {
         closing_ = true;
-        close_us_ = arrival_us();
+        input_.close(arrival_us());
     }
 }
 
@@ -250,8 +228,8 @@ void SdlBackend::take_typed_keys() {
     }
     const int64_t at = arrival_us();
     for (const PcKey& key : typed) {
-        if (!replaying_) {
-            arrivals_.push_back(Arrival{at, TypedKey{key.character, key.scan}});
+        if (!input_.replaying()) {
+            input_.arrive(at, TypedKey{key.character, key.scan});
         } else if (key.character == CHARACTER_ESC) {
             request_close();
         }
@@ -315,13 +293,13 @@ void SdlBackend::handle(const SDL_Event& event) {
             if (event.key.repeat == 0) {
                 gamepad_.release();  // only the key pressed last repeats
             }
-            if (replaying_) {
+            if (input_.replaying()) {
                 handle_replay_key(event);
             }
             keyboard_.handle(event, real_us() / 1000);
             break;
         case SDL_KEYUP:
-            if (replaying_) {
+            if (input_.replaying()) {
                 handle_replay_key(event);
             }
             keyboard_.handle(event, real_us() / 1000);

@@ -14,11 +14,11 @@
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <optional>
 
 #include "platform/backend.h"
+#include "platform/live_input.h"
 #include "platform/real_time_pace.h"
 #include "platform/scheduled_input.h"
 #include "platform/sdl/game_window.h"
@@ -59,17 +59,10 @@ class SdlBackend : public Backend {
     [[noreturn]] void exit_program(int code) override;
 
   private:
-    struct Arrival {
-        int64_t at_us;  // the emulated moment it came
-        TypedKey key;
-    };
-
     int64_t real_us() const;
     // The emulated moment of something that comes now: not before the present emulated time.
     int64_t arrival_us() const;
     void forgive_lag(int64_t now_us);
-    // The moment the next key or close came or comes; empty when none is known yet.
-    std::optional<int64_t> next_input_us() const;
     // Events when due (or now), key repeats, sound, and the picture when a frame is due (or now).
     void serve(bool at_once);
     void handle(const SDL_Event& event);
@@ -97,11 +90,8 @@ class SdlBackend : public Backend {
     int64_t last_present_us_ = 0;
     bool video_tried_ = false;
     bool video_ready_ = false;
-    std::deque<Arrival> arrivals_;
-    std::optional<int64_t> close_us_;  // the moment the window was closed, until taken
-    bool closing_ = false;             // a close has come: no more sleeping
-    bool replaying_ = false;
-    ScheduledInput scripted_;
+    bool closing_ = false;  // a close has come: no more sleeping
+    LiveInput input_;
     std::function<void()> display_opened_;
     std::function<int(int)> exit_check_;
     GameWindow window_;

@@ -11,9 +11,9 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/scheduled_input.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/session_recorder.h"
+#include "tools/script/replay_plan.h"
 #include "tools/script/script_parser.h"
 #include "tools/script/session_check.h"
 
@@ -128,43 +128,13 @@ int replay_session(SdlBackend& backend, const std::string& path) {
                      script.error.c_str());
         return 2;
     }
-    ScheduledInput input;
-    int64_t calendar_us = backend.calendar_start_us();
-    int64_t moment_us = 0;
-    std::string expected;
-    for (const ScriptLine& line : script.lines) {
-        switch (line.kind) {
-            case ScriptLine::Kind::clock:
-                calendar_us = line.value;
-                break;
-            case ScriptLine::Kind::wait:
-                moment_us += line.value;
-                break;
-            case ScriptLine::Kind::key: {
-                std::vector<TypedKey> keys;
-                for (const ScriptKey& key : line.keys) {
-                    keys.push_back(TypedKey{key.character, key.scan});
-                }
-                input.type_keys(moment_us, std::move(keys));
-                break;
-            }
-            case ScriptLine::Kind::close:
-                input.close_at(moment_us);
-                break;
-            case ScriptLine::Kind::expect:
-                expected = line.path;
-                break;
-            case ScriptLine::Kind::snap:
-            case ScriptLine::Kind::state:
-                break;  // for vorka-script only
-        }
-    }
+    ReplayPlan plan = plan_replay(script, backend.calendar_start_us());
     if (!enter_replay_folder()) {
         std::fputs("vorka: cannot make a folder for the replay\n", stderr);
         return 2;
     }
-    backend.replay(std::move(input), calendar_us);
-    backend.set_exit_check([expected](int code) {
+    backend.replay(std::move(plan.input), plan.calendar_start_us);
+    backend.set_exit_check([expected = plan.expected](int code) {
         leave_replay_folder();
         if (expected.empty()) {
             return code;

@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "platform/default_palette.h"
-#include "platform/keyboard_ring.h"
 #include "platform/screen_pages.h"
 #include "platform/session_recorder.h"
 #include "platform/web/browser.h"
@@ -27,8 +26,7 @@ WebBackend::WebBackend(int64_t calendar_start_us)
     : start_ms_(browser_now_ms()), calendar_start_us_(calendar_start_us) {}
 
 void WebBackend::replay(ScheduledInput input, int64_t calendar_start_us) {
-    replaying_ = true;
-    scripted_ = std::move(input);
+    input_.replay(std::move(input));
     calendar_start_us_ = calendar_start_us;
 }
 
@@ -60,7 +58,7 @@ void WebBackend::open_display() {
 
 void WebBackend::close_display() {
     repeat_.release_all();
-    if (!replaying_ || closing_) {
+    if (!input_.replaying() || closing_) {
         display_open_ = false;
         browser_present(nullptr);
     }
@@ -89,37 +87,16 @@ void WebBackend::time_passed(int64_t now_us) {
 void WebBackend::take_input(int64_t now_us, BackendInput& input) {
     emulated_us_ = now_us;
     serve(false);
-    if (replaying_) {
-        scripted_.take(now_us, input);
-    }
-    for (const Arrival& arrival : arrivals_) {
-        input.keys.push_back(arrival.key);
-    }
-    arrivals_.clear();
-    if (close_us_) {
-        input.close = true;
-        close_us_.reset();
-    }
-}
-
-std::optional<int64_t> WebBackend::next_input_us() const {
-    std::optional<int64_t> next = close_us_;
-    if (!arrivals_.empty()) {
-        next = std::min(next.value_or(arrivals_.front().at_us), arrivals_.front().at_us);
-    }
-    if (const auto scripted = scripted_.next_us(); scripted && replaying_) {
-        next = std::min(next.value_or(*scripted), *scripted);
-    }
-    return next;
+    input_.take(now_us, input);
 }
 
 int64_t WebBackend::idle(int64_t now_us, int64_t until_us) {
     emulated_us_ = now_us;
     for (;;) {
         serve(false);
-        const int64_t ends = std::clamp(next_input_us().value_or(until_us), now_us, until_us);
+        const int64_t ends = std::clamp(input_.next_us().value_or(until_us), now_us, until_us);
         // A key or close that has come ends the idle at once; a scripted one, in its time.
-        if ((ends < until_us && (!arrivals_.empty() || close_us_)) || closing_) {
+        if ((ends < until_us && input_.arrived()) || closing_) {
             return ends;
         }
         if (hidden_) {
@@ -144,7 +121,7 @@ void WebBackend::exit_program(int code) {
     if (exit_check_) {
         code = exit_check_(code);
     }
-    if (replaying_ && !closing_) {
+    if (input_.replaying() && !closing_) {
         hold_last_picture();
     }
     browser_ended(code);
@@ -162,27 +139,23 @@ void WebBackend::hold_last_picture() {
 void WebBackend::request_close() {
     if (!closing_) {
         closing_ = true;
-        close_us_ = arrival_us();
+        input_.close(arrival_us());
     }
 }
 
 bool WebBackend::type(TypedKey key) {
-    if (replaying_) {
+    if (input_.replaying()) {
         if (key.character == CHARACTER_ESC) {
             request_close();
         }
         return true;
     }
-    if (arrivals_.size() >= KEYBOARD_RING_KEYS) {
-        return false;
-    }
-    arrivals_.push_back(Arrival{arrival_us(), key});
-    return true;
+    return input_.arrive(arrival_us(), key);
 }
 
 void WebBackend::handle_key_down(const char* code, const char* key, unsigned modifiers,
                                  int64_t now_ms) {
-    if (replaying_ && std::string_view(code) == "Tab") {
+    if (input_.replaying() && std::string_view(code) == "Tab") {
         pace_.set_pace(HURRIED_PACE, real_us());
     }
     const std::optional<TypedKey> typed = typed_key(code, key, modifiers);
@@ -206,7 +179,7 @@ void WebBackend::take_events() {
                 handle_key_down(code, key, static_cast<unsigned>(modifiers), now_ms);
                 break;
             case BROWSER_KEY_UP:
-                if (replaying_ && std::string_view(code) == "Tab") {
+                if (input_.replaying() && std::string_view(code) == "Tab") {
                     pace_.set_pace(1, real_us());
                 }
                 repeat_.release(code);

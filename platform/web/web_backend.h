@@ -13,12 +13,12 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <optional>
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/live_input.h"
 #include "platform/real_time_pace.h"
 #include "platform/scheduled_input.h"
 #include "platform/web/key_repeat.h"
@@ -53,17 +53,10 @@ class WebBackend : public Backend {
     [[noreturn]] void exit_program(int code) override;
 
   private:
-    struct Arrival {
-        int64_t at_us;  // the emulated moment it came
-        TypedKey key;
-    };
-
     int64_t real_us() const;
     // The emulated moment of something that comes now: not before the present emulated time.
     int64_t arrival_us() const;
     void forgive_lag(int64_t now_us);
-    // The moment the next key or close came or comes; empty when none is known yet.
-    std::optional<int64_t> next_input_us() const;
     // Events when due (or now), key repeats, sound, and the picture when a frame is due (or now).
     void serve(bool at_once);
     void take_events();
@@ -89,11 +82,8 @@ class WebBackend : public Backend {
     bool display_open_ = false;
     bool shown_once_ = false;
     bool hidden_ = false;
-    std::deque<Arrival> arrivals_;
-    std::optional<int64_t> close_us_;  // the moment Esc ended a replay, until taken
     bool closing_ = false;
-    bool replaying_ = false;
-    ScheduledInput scripted_;
+    LiveInput input_;
     std::function<void()> display_opened_;
     std::function<int(int)> exit_check_;
     std::vector<uint32_t> rgba_;  // the picture shown, in the canvas's byte order

@@ -1,0 +1,37 @@
+#include "tools/script/replay_plan.h"
+
+#include <utility>
+#include <vector>
+
+ReplayPlan plan_replay(const ParsedScript& script, int64_t calendar_start_us) {
+    ReplayPlan plan{ScheduledInput{}, calendar_start_us, {}};
+    int64_t moment_us = 0;
+    for (const ScriptLine& line : script.lines) {
+        switch (line.kind) {
+            case ScriptLine::Kind::clock:
+                plan.calendar_start_us = line.value;
+                break;
+            case ScriptLine::Kind::wait:
+                moment_us += line.value;
+                break;
+            case ScriptLine::Kind::key: {
+                std::vector<TypedKey> keys;
+                for (const ScriptKey& key : line.keys) {
+                    keys.push_back(TypedKey{key.character, key.scan});
+                }
+                plan.input.type_keys(moment_us, std::move(keys));
+                break;
+            }
+            case ScriptLine::Kind::close:
+                plan.input.close_at(moment_us);
+                break;
+            case ScriptLine::Kind::expect:
+                plan.expected = line.path;
+                break;
+            case ScriptLine::Kind::snap:
+            case ScriptLine::Kind::state:
+                break;
+        }
+    }
+    return plan;
+}
