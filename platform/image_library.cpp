@@ -1,11 +1,12 @@
 // The image library: a run of records, each a 128-byte header followed by its data.
 #include "platform/image_library.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 #include <string>
 
@@ -113,14 +114,16 @@ int16_t show_record(std::FILE* file, uint64_t offset, uint32_t length) {
 
 // Mended: a folder of that name is no library; it could not be opened on the game's machine.
 int16_t img_open(const char* name) {
-    std::error_code error;
-    if (std::filesystem::is_directory(name, error)) {
-        return 0;
-    }
     for (size_t i = 0; i < libraries.size(); ++i) {
         if (libraries[i] == nullptr) {
-            libraries[i] = std::fopen(name, "rb");
-            return libraries[i] == nullptr ? 0 : static_cast<int16_t>(i + 1);
+            FILE* file = std::fopen(name, "rb");
+            struct stat status {};
+            if (file != nullptr && fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
+                std::fclose(file);
+                file = nullptr;
+            }
+            libraries[i] = file;
+            return file == nullptr ? 0 : static_cast<int16_t>(i + 1);
         }
     }
     return 0;

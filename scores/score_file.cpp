@@ -1,9 +1,9 @@
 #include "scores/score_file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
-#include <filesystem>
 
 #include "scores/score_file_error.h"
 
@@ -70,11 +70,13 @@ ScoreTable read_score_table(FILE* file) {
 // Mended: a folder of that name opens in no mode, as on the game's machine, so that it gives the
 // score-file error and not a table of failed reads.
 FILE* open_score_file(const char* mode) {
-    std::error_code error;
-    if (std::filesystem::is_directory(SCORE_FILE_NAME, error)) {
+    FILE* file = std::fopen(SCORE_FILE_NAME, mode);
+    struct stat status {};
+    if (file != nullptr && fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
+        std::fclose(file);
         return nullptr;
     }
-    return std::fopen(SCORE_FILE_NAME, mode);
+    return file;
 }
 
 ScoreTable read_score_file() {
