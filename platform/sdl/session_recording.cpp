@@ -136,18 +136,7 @@ int replay_session(SdlBackend& backend, const std::string& path) {
     backend.replay(std::move(plan.input), plan.calendar_start_us);
     backend.set_exit_check([expected = plan.expected](int code) {
         leave_replay_folder();
-        if (expected.empty()) {
-            return code;
-        }
-        const std::string found = final_state_words(game_check_words);
-        if (found != expected) {
-            std::fprintf(stderr,
-                         "vorka: the replay ends in another state than recorded\n"
-                         "  expected %s\n  found    %s\n",
-                         expected.c_str(), found.c_str());
-            return 3;
-        }
-        return code;
+        return checked_exit_code(code, expected, "vorka");
     });
     return 0;
 }

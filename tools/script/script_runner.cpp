@@ -79,22 +79,6 @@ std::string schedule_lines(const ParsedScript& script, HeadlessBackend& headless
     return expected;
 }
 
-// The program's exit code, or 3 when the final state is not the one the script expects.
-int checked_exit(int code, const std::string& expected) {
-    if (expected.empty()) {
-        return code;
-    }
-    const std::string found = final_state_words(game_check_words);
-    if (found != expected) {
-        std::fprintf(stderr,
-                     "vorka-script: the final state differs from the expected one\n"
-                     "  expected %s\n  found    %s\n",
-                     expected.c_str(), found.c_str());
-        return 3;
-    }
-    return code;
-}
-
 }  // namespace
 
 int run_script(const ParsedScript& script) {
@@ -106,7 +90,7 @@ int run_script(const ParsedScript& script) {
     try {
         shell::vorka_main();
     } catch (const ProgramExit& exit) {
-        return checked_exit(exit.code, expected);
+        return checked_exit_code(exit.code, expected, "vorka-script");
     } catch (const LineFailure& failure) {
         std::fprintf(stderr, "vorka-script: line %d: %s\n", failure.line, failure.why.c_str());
         return 2;

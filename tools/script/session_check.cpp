@@ -22,3 +22,18 @@ std::string game_check_words() {
                   fnv1a_64(cells.data(), cells.size()));
     return words;
 }
+
+int checked_exit_code(int code, const std::string& expected, const char* program) {
+    if (expected.empty()) {
+        return code;
+    }
+    const std::string found = final_state_words(game_check_words);
+    if (found != expected) {
+        std::fprintf(stderr,
+                     "%s: the final state differs from the recorded one\n"
+                     "  expected %s\n  found    %s\n",
+                     program, expected.c_str(), found.c_str());
+        return 3;
+    }
+    return code;
+}
