@@ -1,9 +1,9 @@
 # zlib and libpng for the web build, compiled from the source folders that
 # tools/web/fetch-sources.sh unpacks into VORKA_WEB_SOURCES: the versions the native build links,
-# so that a snapshot has the same bytes in both.
-set(VORKA_WEB_SOURCES "" CACHE PATH "Folder holding zlib-1.2.13 and libpng-1.6.39")
-set(zlib_dir ${VORKA_WEB_SOURCES}/zlib-1.2.13)
-set(png_dir ${VORKA_WEB_SOURCES}/libpng-1.6.39)
+# so that a snapshot is the same picture in both.
+set(VORKA_WEB_SOURCES "" CACHE PATH "Folder holding the sources of zlib and libpng")
+set(zlib_dir ${VORKA_WEB_SOURCES}/zlib)
+set(png_dir ${VORKA_WEB_SOURCES}/libpng)
 if(NOT EXISTS ${zlib_dir}/deflate.c OR NOT EXISTS ${png_dir}/png.c)
   message(FATAL_ERROR "No zlib and libpng sources in '${VORKA_WEB_SOURCES}': "
                       "run tools/web/fetch-sources.sh FOLDER and pass -DVORKA_WEB_SOURCES=FOLDER")

@@ -1,7 +1,8 @@
 #!/bin/bash
 # Stands in front of vorka-script in the test suite (VORKA_SCRIPT_RUNNER): runs the WebAssembly
 # build under node on a copy of the current folder, then the native build here, and writes to
-# $VORKA_COMPARE_LOG whether the two agreed on the exit code, the output and every file they left.
+# $VORKA_COMPARE_LOG whether the two agreed on the exit code, the output and every file they left
+# (snapshots by their pixels, every other file by its bytes).
 # The native run's output and exit code go back to the test.
 #
 # both_tools.sh NATIVE_TOOL SCRIPT   (with VORKA_WEB_TOOL and VORKA_COMPARE_LOG set)
@@ -20,7 +21,13 @@ cat "$copy/native.out"
 differences=()
 [ "$web_code" = "$native_code" ] || differences+=("exit code $web_code, native $native_code")
 cmp -s "$copy/web.out" "$copy/native.out" || differences+=("output differs")
+# Snapshots count as the same when their pixels are: the bytes of a PNG also depend on the
+# version of zlib and libpng each build was given.
 while IFS= read -r line; do
+    if [[ "$line" =~ ^Files\ (.+\.png)\ and\ (.+\.png)\ differ$ ]] &&
+        compare -metric AE "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}" null: 2> /dev/null; then
+        continue
+    fi
     differences+=("$line")
 done < <(diff -rq "$copy/here" . 2>&1)
 {
