@@ -28,7 +28,7 @@ start_recorded() {
     (cd "$folder" && exec env TZ=UTC "$vorka" --record "$recording" > "$folder.out" \
         2> "$folder.err") &
     game_pid=$!
-    wait_for_window
+    wait_for_window "$folder.out" "$folder.err"
     xdotool windowfocus --sync "$window"
     start_planning
 }
@@ -65,7 +65,7 @@ check_replays() {
     (cd "$folder" && exec "$vorka" --replay "$recording" > "$folder.replay.out" \
         2> "$folder.replay.err") &
     game_pid=$!
-    wait_for_window
+    wait_for_window "$folder.replay.out" "$folder.replay.err"
     xdotool windowfocus --sync "$window"
     xdotool keydown Tab
     local i

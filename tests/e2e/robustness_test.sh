@@ -30,7 +30,7 @@ start_vorka() {
     cp "$folder/vorka.dat" "$work/$case_name.start.dat" 2> /dev/null || true
     (cd "$folder" && exec env TZ=UTC "$@" "$vorka" > "$folder.out" 2> "$folder.err") &
     game_pid=$!
-    wait_for_window
+    wait_for_window "$folder.out" "$folder.err"
     xdotool windowfocus --sync "$window"
     recording=$(ls "$folder"/replays/*.vorka)
     start_planning

@@ -21,10 +21,11 @@ work=$(mktemp -d)
 # player's own.
 export XDG_DATA_HOME=$work/data
 xvfb_pid=
+wm_pid=
 game_pid=
 cleanup() {
     local pid
-    for pid in $game_pid $xvfb_pid; do
+    for pid in $game_pid $wm_pid $xvfb_pid; do
         kill -CONT "$pid" 2> /dev/null || true
         kill "$pid" 2> /dev/null || true
     done
@@ -32,9 +33,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display of our own, on a number nobody uses; DISPLAY is set to it.
+# A display of our own, on a number nobody uses, with the screen $1 (1024x768x24 if not given);
+# DISPLAY is set to it.
 start_xvfb() {
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" \
+    Xvfb -displayfd 3 -screen 0 "${1:-1024x768x24}" -nolisten tcp 3> "$work/display" \
         > "$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     local _
@@ -49,14 +51,36 @@ start_xvfb() {
 
 window_id() { (xdotool search --onlyvisible --name '^Vorka$' 2> /dev/null || true) | head -1; }
 
+# How long a start may take to map its window. A loaded machine of two cores has been seen to
+# take over ten seconds; the limit is for a program that never shows one.
+WINDOW_WAIT_S=${WINDOW_WAIT_S:-90}
+
+# What the game said, for a failure's message: the files named, a few lines of each.
+game_said() {
+    local file
+    for file in "$@"; do
+        [ -s "$file" ] && printf '\n  %s: %s' "$(basename "$file")" "$(head -c 600 "$file")"
+    done
+    return 0
+}
+
+# Waits for the game's window; $1 and $2, if given, are the files its output goes to. When the
+# game ends first, or no window comes, the failure says why: the game's exit code and output, or
+# what kept the machine busy.
 wait_for_window() {
-    local _
-    for _ in $(seq 1 500); do
+    local deadline=$((SECONDS + WINDOW_WAIT_S)) code=0
+    while [ "$SECONDS" -lt "$deadline" ]; do
         window=$(window_id)
         [ -n "$window" ] && return
-        sleep 0.02
+        if ! kill -0 "$game_pid" 2> /dev/null; then
+            wait "$game_pid" || code=$?
+            game_pid=
+            fail "vorka ended with exit code $code before its window appeared$(game_said "$@")"
+        fi
+        sleep 0.05
     done
-    fail "no window appeared"
+    fail "no window appeared within $WINDOW_WAIT_S s, vorka still running$(game_said "$@")
+  the busiest processes: $(ps -eo pcpu=,comm= --sort=-pcpu | head -5 | tr -s ' \n' ' ')"
 }
 
 # Waits up to $1 seconds for the game to end; its exit code goes to $game_code.

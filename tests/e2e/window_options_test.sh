@@ -11,38 +11,11 @@ vorka=$(realpath "$1")
 vorka_script=$(realpath "$2")
 library=$(realpath "$3")
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+source "$(dirname "$0")/window_helpers.sh"
 
-for tool in Xvfb xdotool import convert compare identify openbox xprop; do
-    command -v "$tool" > /dev/null ||
-        fail "$tool is missing (Debian packages: xvfb xdotool imagemagick openbox x11-utils)"
-done
-
-work=$(mktemp -d)
-export XDG_DATA_HOME=$work/data
+require_tools Xvfb xdotool import convert compare identify openbox xprop
 settings=$XDG_DATA_HOME/vorka/window.conf
-xvfb_pid=
-wm_pid=
-game_pid=
-cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2> /dev/null || true
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2> /dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=:$(head -1 "$work/display")
+start_xvfb 1280x1024x24
 
 # Full screen is the window manager's to give: a desktop has one, so the test has one too.
 HOME=$work openbox --sm-disable > "$work/openbox.log" 2>&1 &
@@ -62,12 +35,7 @@ start_vorka() {
     cp "$library" "$work/$name/"
     (cd "$work/$name" && exec "$vorka" "$@" > "$work/$name.out" 2> "$work/$name.err") &
     game_pid=$!
-    for _ in $(seq 1 500); do
-        window=$( (xdotool search --onlyvisible --name '^Vorka$' 2> /dev/null || true) | head -1)
-        [ -n "$window" ] && return
-        sleep 0.02
-    done
-    fail "$name: no window appeared"
+    case_name=$name wait_for_window "$work/$name.out" "$work/$name.err"
 }
 
 # Esc leaves from the main menu; the game ends with its exit code 1 within 15 s.
@@ -88,9 +56,6 @@ geometry() {
     eval "$(xdotool getwindowgeometry --shell "$window")"
     echo "${WIDTH}x${HEIGHT}+${X}+${Y}"
 }
-
-# Pixels of two pictures that differ by more than a little.
-differing() { compare -metric AE -fuzz 10% "$1" "$2" null: 2>&1 || true; }
 
 # Waits until the window shows the picture $2, at $1 within it (WxH+X+Y), all but 1%; the
 # window's picture is left in $work/shot.png.

@@ -91,7 +91,7 @@ title_pixels=$(differing "$work/title.png" "$work/black.png")
 
 # The title dissolves in, and is seen to do so.
 start_vorka title "$library"
-wait_for_window
+wait_for_window "$work/title.out" "$work/title.err"
 for shot in $(seq 1 16); do
     import -window "$window" "$work/shot_$shot.png"
     sleep 0.07
@@ -129,7 +129,7 @@ expect_output title 1 ""
 
 # Closing the window ends the program by the game's own way out, also while it dissolves.
 start_vorka closed "$library"
-wait_for_window
+wait_for_window "$work/closed.out" "$work/closed.err"
 sleep 0.3
 "$close_window" "$window"
 wait_for_end 10
