@@ -36,29 +36,40 @@ TEST_F(BlocksTest, ClearingActiveCellsLeavesFrozenOnesInEveryLayer) {
     EXPECT_EQ(pit_grid[1][2][15], CELL_EMPTY);
 }
 
+// The shapes dealt in play, offsets x, y, z in the order of the game's table.
+struct Shape {
+    int cubes;
+    int offsets[5][3];
+};
+const Shape DEALT[DEALT_KINDS] = {
+    {1, {{0, 0, 0}}},
+    {2, {{0, 0, 0}, {1, 0, 0}}},
+    {3, {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}},
+    {3, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}},
+    {4, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {1, 0, 1}}},
+    {4, {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, 1, 1}}},
+    {4, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
+    {4, {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {2, 0, 1}}},
+    {4, {{0, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}}},
+    {4, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 0, 1}}},
+    {4, {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 1}}},
+    {4, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}},
+    {5, {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}}},
+};
+
 TEST_F(BlocksTest, ShapeTableHoldsTheThirteenShapesAndEmptyWorkLists) {
     init_shape_table();
-    const int16_t counts[] = {0, 1, 2, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4, 5};
-    for (int kind = 0; kind <= DEALT_KINDS; ++kind) {
-        EXPECT_EQ(shape_table[kind].cube_count, counts[kind]) << kind;
-    }
+    EXPECT_EQ(shape_table[0].cube_count, 0);
     for (int kind = 1; kind <= DEALT_KINDS; ++kind) {
-        const CubeOffset first = shape_table[kind].cubes[0];
-        EXPECT_EQ(first.x, 0);
-        EXPECT_EQ(first.y, 0);
-        EXPECT_EQ(first.z, 0);
-        // No two cubes of a shape share a cell, and the cubes touch face to face.
-        std::set<std::tuple<float, float, float>> cells;
-        for (int i = 0; i < shape_table[kind].cube_count; ++i) {
+        const Shape& shape = DEALT[kind - 1];
+        ASSERT_EQ(shape_table[kind].cube_count, shape.cubes) << "kind " << kind;
+        for (int i = 0; i < shape.cubes; ++i) {
             const CubeOffset c = shape_table[kind].cubes[i];
-            cells.insert({c.x, c.y, c.z});
+            EXPECT_EQ(c.x, shape.offsets[i][0]) << "kind " << kind << ", cube " << i;
+            EXPECT_EQ(c.y, shape.offsets[i][1]) << "kind " << kind << ", cube " << i;
+            EXPECT_EQ(c.z, shape.offsets[i][2]) << "kind " << kind << ", cube " << i;
         }
-        EXPECT_EQ(static_cast<int>(cells.size()), shape_table[kind].cube_count);
     }
-    const CubeOffset l13 = shape_table[13].cubes[4];
-    EXPECT_EQ(l13.x, 0);
-    EXPECT_EQ(l13.y, 1);
-    EXPECT_EQ(l13.z, 1);
     for (int slot = 14; slot <= 84; ++slot) {
         EXPECT_EQ(shape_table[slot].cube_count, 0);
     }

@@ -2,6 +2,7 @@
 // gives them, replays through vorka-script to the same end; the key names it writes read back.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "tests/support/kit_fixture.h"
 #include "tests/support/script_tool.h"
 #include "tests/support/temp_folder.h"
+#include "tools/script/replay_plan.h"
 #include "tools/script/script_parser.h"
 #include "tools/script/session_check.h"
 
@@ -129,6 +131,84 @@ TEST(RecordedKeyName, ReadsBackAsTheKeyTheGameSees) {
             EXPECT_EQ(read->scan, key.scan) << name;
         }
     }
+}
+
+// The names a recording writes, exactly: a reader of the format sees these words.
+TEST(RecordedKeyName, NamesEveryNamedKeyAsTheFormatDoes) {
+    const struct {
+        TypedKey key;
+        const char* name;
+    } cases[] = {
+        {{13, 0x1C}, "Enter"},
+        {{27, 0x01}, "Esc"},
+        {{' ', 0x39}, "Space"},
+        {{8, 0x0E}, "Backspace"},
+        {{9, 0x0F}, "Tab"},
+        {{0, 72}, "Up"},
+        {{0, 80}, "Down"},
+        {{0, 75}, "Left"},
+        {{0, 77}, "Right"},
+        {{0, 71}, "Home"},
+        {{0, 79}, "End"},
+        {{0, 73}, "PgUp"},
+        {{0, 81}, "PgDn"},
+        {{'a', 0x1E}, "a"},
+        {{'~', 0x29}, "~"},
+        {{0, 59}, "code:0:59"},
+        {{127, 0x0E}, "code:127:14"},
+        {{1, 0x1E}, "code:1:30"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(recorded_key_name(c.key), c.name);
+    }
+}
+
+// The published test values of 64-bit FNV-1a: the `expect` lines of every stored recording hang
+// on them.
+TEST(RecordingHash, IsTheSixtyFourBitFnv1a) {
+    const struct {
+        const char* text;
+        uint64_t hash;
+    } cases[] = {
+        {"", 0xcbf29ce484222325u},
+        {"a", 0xaf63dc4c8601ec8cu},
+        {"foobar", 0x85944171f73967e8u},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fnv1a_64(reinterpret_cast<const uint8_t*>(c.text), std::strlen(c.text)), c.hash)
+            << "\"" << c.text << "\"";
+    }
+}
+
+// A stored recording that types every named key: played again on the headless backend as the
+// window plays a replay, it is recorded again byte for byte, and vorka-script finds its final
+// state.
+TEST_F(RecordingTest, AStoredRecordingOfEveryNamedKeyIsRecordedAgainByteForByte) {
+    std::filesystem::copy_file(VORKA_IMAGE_FILE, "vorka.img");
+    const std::string stored =
+        read_file(std::string(VORKA_TEST_DATA) + "/recordings/every_named_key.vorka");
+    const ParsedScript script = parse_script(stored);
+    ASSERT_EQ(script.error_line, 0) << script.error;
+    for (const char* name : {"Enter", "Esc", "Space", "Backspace", "Tab", "Up", "Down", "Left",
+                             "Right", "Home", "End", "PgUp", "PgDn"}) {
+        EXPECT_NE(stored.find(" " + std::string(name) + "\n"), std::string::npos) << name;
+    }
+    ReplayPlan plan = plan_replay(script, headless.calendar_start_us());
+    headless.set_calendar_start_us(plan.calendar_start_us);
+    headless.scheduled_input() = std::move(plan.input);
+    std::string recorded;
+    recording_start([&](const std::string& line) { recorded += line; }, game_check_words);
+    try {
+        shell::vorka_main();
+        ADD_FAILURE() << "the program did not end";
+    } catch (const ProgramExit& exit) {
+        EXPECT_EQ(exit.code, 1);
+    }
+    EXPECT_EQ(recorded, stored);
+
+    std::filesystem::remove("vorka.dat");
+    const ToolRun replay = run_tool(stored);
+    EXPECT_EQ(replay.exit_code, 1) << replay.output;
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 // The cube painter: which faces of which cells are painted, in which colours.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <utility>
+#include <vector>
+
 #include "mechanics/pit.h"
 #include "platform/kit.h"
 #include "platform/screen_pages.h"
@@ -61,6 +65,55 @@ TEST_F(CubePainterTest, CornerCubeShowsThreeFaces) {
     EXPECT_EQ(page_pixel(1, 226, 127), 0);
     EXPECT_EQ(page_pixel(1, 216, 119), 0);  // the edges between the faces
     EXPECT_EQ(page_pixel(1, 227, 110), BACKGROUND);
+}
+
+// The separate areas of a colour on page 1, neighbours across a side joined: one per face painted,
+// since the outlines part the faces.
+int color_areas(int color) {
+    static bool seen[GFX_HEIGHT][GFX_WIDTH];
+    std::memset(seen, 0, sizeof seen);
+    int areas = 0;
+    std::vector<std::pair<int, int>> open;
+    for (int y = 0; y < GFX_HEIGHT; ++y) {
+        for (int x = 0; x < GFX_WIDTH; ++x) {
+            if (seen[y][x] || page_pixel(1, x, y) != color) {
+                continue;
+            }
+            ++areas;
+            seen[y][x] = true;
+            open.assign(1, {x, y});
+            while (!open.empty()) {
+                const auto [px, py] = open.back();
+                open.pop_back();
+                const int next[4][2] = {{px + 1, py}, {px - 1, py}, {px, py + 1}, {px, py - 1}};
+                for (const auto& n : next) {
+                    if (n[0] >= 0 && n[0] < GFX_WIDTH && n[1] >= 0 && n[1] < GFX_HEIGHT &&
+                        !seen[n[1]][n[0]] && page_pixel(1, n[0], n[1]) == color) {
+                        seen[n[1]][n[0]] = true;
+                        open.push_back({n[0], n[1]});
+                    }
+                }
+            }
+        }
+    }
+    return areas;
+}
+
+// A lone cube in the top layer shows its top, and a side face toward the centre in x unless it
+// stands in the middle column x = 2, and one in y unless it stands in the middle row y = 2.
+TEST_F(CubePainterTest, LoneCubeInEachColumnShowsTheFacesTowardTheCentre) {
+    const int color = screens::layer_colors[0];
+    for (int x = 0; x < PIT_SIZE; ++x) {
+        for (int y = 0; y < PIT_SIZE; ++y) {
+            gfx_set_color(BACKGROUND);
+            gfx_rect(0, 639, 0, 349);
+            clear_pit_grid();
+            pit_grid[x][y][0] = CELL_FROZEN;
+            render::paint_cubes(PAINT_ALL);
+            EXPECT_EQ(color_areas(color), 1 + (x != 2) + (y != 2))
+                << "column (" << x << ", " << y << ")";
+        }
+    }
 }
 
 // The faces toward occupied cells stay hidden even where the mode does not paint those cells.

@@ -1,6 +1,9 @@
 // The game screen: pit area, the pit frame in perspective, texts and the left-hand numbers.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "mechanics/pit.h"
 #include "platform/kit.h"
 #include "platform/screen_pages.h"
@@ -9,6 +12,7 @@
 #include "screens/settings.h"
 #include "tests/render_picture_checks.h"
 #include "tests/support/kit_fixture.h"
+#include "tests/support/script_tool.h"
 
 namespace {
 
@@ -63,6 +67,49 @@ TEST_F(GameScreenTest, NineLayerPitShowsItsFloorGridAndNineCounts) {
             EXPECT_TRUE(text_at(1, row, 4, "  ", 0, 7));
         }
         mechanics::clear_layer_fill();
+    }
+}
+
+// The empty pit of each depth, pixel for pixel as its golden picture. The pictures were checked
+// at the places below: the floor is a square in the frame colour, and its grid lines at x and y =
+// -3, -1, 1, 3 run straight across it.
+TEST_F(GameScreenTest, EmptyPitOfEachDepthIsItsGoldenPicture) {
+    struct Case {
+        int16_t depth;
+        int xs[6];  // the floor's left edge, its four lines, its right edge
+        int ys[6];  // its top edge, four lines, bottom edge
+    };
+    const Case cases[] = {
+        {16, {248, 265, 281, 298, 314, 331}, {144, 156, 168, 181, 193, 205}},
+        {12, {238, 259, 279, 300, 320, 341}, {136, 151, 167, 182, 198, 213}},
+        {9, {226, 251, 277, 302, 328, 354}, {127, 146, 165, 184, 203, 223}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.depth);
+        screens::pit_depth = c.depth;
+        gfx_erase();
+        render::draw_game_screen();
+        for (const int x : c.xs) {
+            for (int y = c.ys[0]; y <= c.ys[5]; ++y) {
+                ASSERT_EQ(page_pixel(1, x, y), 1) << x << ", " << y;
+            }
+        }
+        for (const int y : c.ys) {
+            for (int x = c.xs[0]; x <= c.xs[5]; ++x) {
+                ASSERT_EQ(page_pixel(1, x, y), 1) << x << ", " << y;
+            }
+        }
+        EXPECT_EQ(page_pixel(1, c.xs[0] + 1, c.ys[0] + 1), screens::background_color);
+
+        const std::vector<uint8_t> golden = read_snapshot(
+            std::string(VORKA_TEST_DATA) + "/golden/empty_pit_" + std::to_string(c.depth) + ".png");
+        ASSERT_EQ(golden.size(), sizeof(PagePixels));
+        const uint8_t* drawn = &page_pixels(1)[0][0];
+        int differing = 0;
+        for (size_t i = 0; i < golden.size(); ++i) {
+            differing += drawn[i] != golden[i];
+        }
+        EXPECT_EQ(differing, 0) << "pixels unlike the golden picture";
     }
 }
 

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/keyboard_ring.h"
 #include "platform/kit.h"
@@ -183,5 +185,35 @@ TEST_F(MenuKeysTest, TheInfoScreenShowsItsThirteenLinesBesideTheHelpPanel) {
     });
     EXPECT_EQ(run(), 0);
 }
+
+// Each screen of the menu gives way to the very picture of the first menu when z brings it back:
+// nothing it drew is left over.
+class MenuReturnTest : public MenuReplay, public testing::WithParamInterface<char> {};
+
+TEST_P(MenuReturnTest, ZBringsBackTheFirstMenuPixelForPixel) {
+    std::vector<uint8_t> first_menu;
+    step(keys(std::string(1, GetParam())), [&] {
+        ASSERT_TRUE(menu_shown());
+        const uint8_t* shown = &page_pixels(0)[0][0];
+        first_menu.assign(shown, shown + sizeof(PagePixels));
+    });
+    step(keys("z"));
+    check([&] {
+        ASSERT_EQ(first_menu.size(), sizeof(PagePixels));
+        const uint8_t* shown = &page_pixels(0)[0][0];
+        int differing = 0;
+        for (size_t i = 0; i < first_menu.size(); ++i) {
+            differing += shown[i] != first_menu[i];
+        }
+        EXPECT_EQ(differing, 0) << "pixels unlike the first menu after " << GetParam() << " z";
+        EXPECT_TRUE(pages_equal());
+    });
+    EXPECT_EQ(run(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(CustomiseInfoScores, MenuReturnTest, testing::Values('c', 'i', 'r'),
+                         [](const testing::TestParamInfo<char>& info) {
+                             return std::string(1, info.param);
+                         });
 
 }  // namespace
