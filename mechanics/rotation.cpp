@@ -63,7 +63,7 @@ void draw_turn_frames(Axis axis, int16_t direction) {
 
 }  // namespace
 
-void turn_block(Axis axis, int16_t direction) {
+int16_t find_turn_pivot(Axis axis, int16_t direction) {
     float& angle = angle_on(axis);
     const auto quarter = static_cast<float>(QUARTER_TURN * direction);
     record_pivot_cells();
@@ -82,13 +82,26 @@ void turn_block(Axis axis, int16_t direction) {
         if (sweep_hits_frozen(axis, direction)) {
             continue;
         }
-        draw_turn_frames(axis, direction);
-        block_pos = rotated_pos;
-        angle += quarter;
-        commit_rotation();
-        angle -= quarter;
+        return k;
+    }
+    return -1;
+}
+
+void finish_turn(Axis axis, int16_t direction) {
+    float& angle = angle_on(axis);
+    const auto quarter = static_cast<float>(QUARTER_TURN * direction);
+    block_pos = rotated_pos;
+    angle += quarter;
+    commit_rotation();
+    angle -= quarter;
+}
+
+void turn_block(Axis axis, int16_t direction) {
+    if (find_turn_pivot(axis, direction) < 0) {
         return;
     }
+    draw_turn_frames(axis, direction);
+    finish_turn(axis, direction);
 }
 
 void record_pivot_cells() {

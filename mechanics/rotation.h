@@ -21,6 +21,13 @@ extern PitVector rotated_pos;
 // block_pos based on the last cube of the list.
 void turn_block(Axis axis, int16_t direction);
 
+// The two halves of turn_block, without its frames. find_turn_pivot: the first pivot about which
+// the turned block fits and sweeps clear of frozen cubes, or -1; active_block is left centred on
+// it (on the last cube tried when none), block_pos at it, rotated_pos where the turn puts the first
+// cube. finish_turn: the block stands turned at rotated_pos, its offsets committed.
+int16_t find_turn_pivot(Axis axis, int16_t direction);
+void finish_turn(Axis axis, int16_t direction);
+
 // Entry i of scratch_block = the block_pos at which cube i would be the local origin.
 void record_pivot_cells();
 // Cube k becomes the local origin of active_block; the block keeps its cells once block_pos is

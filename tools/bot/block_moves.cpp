@@ -1,0 +1,186 @@
+#include "tools/bot/block_moves.h"
+
+#include "mechanics/blocks.h"
+#include "mechanics/pit.h"
+#include "mechanics/placement.h"
+#include "mechanics/rotation.h"
+#include "render/matrix.h"
+#include "render/meshes.h"
+
+namespace bot {
+
+namespace {
+
+using mechanics::Axis;
+
+struct SavedList {
+    int16_t count;
+    std::array<mechanics::CubeOffset, mechanics::WORK_LIST_CUBES> cubes;
+};
+
+SavedList save_list(const mechanics::ShapeEntry& entry) {
+    SavedList saved{entry.cube_count, {}};
+    for (int i = 0; i < mechanics::WORK_LIST_CUBES; ++i) {
+        saved.cubes[i] = entry.cubes[i];
+    }
+    return saved;
+}
+
+void restore_list(mechanics::ShapeEntry& entry, const SavedList& saved) {
+    entry.cube_count = saved.count;
+    for (int i = 0; i < mechanics::WORK_LIST_CUBES; ++i) {
+        entry.cubes[i] = saved.cubes[i];
+    }
+}
+
+// The block into the game's falling-block state, based on its first cube, at rest.
+void load(const BlockCells& block) {
+    const auto& first = block.cells[0];
+    mechanics::active_block.cube_count = static_cast<int16_t>(block.count);
+    mechanics::reference_block.cube_count = static_cast<int16_t>(block.count);
+    for (int i = 0; i < block.count; ++i) {
+        const auto& cell = block.cells[i];
+        const mechanics::CubeOffset offset{static_cast<float>(cell[0] - first[0]),
+                                           static_cast<float>(cell[1] - first[1]),
+                                           static_cast<float>(cell[2] - first[2])};
+        mechanics::active_block.cubes[i] = offset;
+        mechanics::reference_block.cubes[i] = offset;
+    }
+    mechanics::block_pos =
+        mechanics::PitVector{static_cast<float>(first[0] - 4), static_cast<float>(first[1] - 4),
+                             static_cast<float>(first[2])};
+    mechanics::block_angle = mechanics::PitVector{0, 0, 0};
+}
+
+bool free_here() {
+    return mechanics::test_block_position() == mechanics::FIT_FREE;
+}
+
+// As the game tries a slide: the target, and for a diagonal both one-axis steps, must be free.
+bool slides(int mx, int my) {
+    const mechanics::PitVector at = mechanics::block_pos;
+    const auto free_at = [&](int dx, int dy) {
+        mechanics::block_pos = mechanics::PitVector{at.x + static_cast<float>(dx),
+                                                    at.y + static_cast<float>(dy), at.z};
+        return free_here();
+    };
+    const bool free = free_at(mx, my) && (mx == 0 || my == 0 || (free_at(mx, 0) && free_at(0, my)));
+    mechanics::block_pos = at;
+    return free;
+}
+
+BlockCells shifted(const BlockCells& block, int dx, int dy, int dz) {
+    BlockCells moved = block;
+    for (int i = 0; i < block.count; ++i) {
+        moved.cells[i][0] = static_cast<int8_t>(moved.cells[i][0] + dx);
+        moved.cells[i][1] = static_cast<int8_t>(moved.cells[i][1] + dy);
+        moved.cells[i][2] = static_cast<int8_t>(moved.cells[i][2] + dz);
+    }
+    return moved;
+}
+
+struct Slide {
+    int mx;
+    int my;
+};
+constexpr Slide SLIDES[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+
+struct Turn {
+    Axis axis;
+    int16_t direction;
+};
+constexpr Turn TURNS[] = {{Axis::x, 1},  {Axis::x, -1}, {Axis::y, 1},
+                          {Axis::y, -1}, {Axis::z, 1},  {Axis::z, -1}};
+
+}  // namespace
+
+BlockCells falling_block_cells() {
+    BlockCells block;
+    block.count = mechanics::active_block.cube_count;
+    for (int16_t i = 0; i < mechanics::active_block.cube_count; ++i) {
+        const mechanics::PitCell cell = mechanics::placed_cell(i, mechanics::NO_TURN);
+        block.cells[i] = {static_cast<int8_t>(cell.x), static_cast<int8_t>(cell.y),
+                          static_cast<int8_t>(cell.layer)};
+    }
+    return block;
+}
+
+struct MoveTrial::Saved {
+    SavedList active;
+    SavedList reference;
+    SavedList scratch;
+    mechanics::PitVector block_pos;
+    mechanics::PitVector block_angle;
+    mechanics::PitVector rotated_pos;
+    decltype(render::block_cube_vertices) working_cube;
+    render::Matrix4 matrix;
+    int16_t probe_grid[mechanics::PIT_SIZE][mechanics::PIT_SIZE][mechanics::PIT_LAYERS];
+};
+
+MoveTrial::MoveTrial() : saved_(std::make_unique<Saved>()) {
+    saved_->active = save_list(mechanics::active_block);
+    saved_->reference = save_list(mechanics::reference_block);
+    saved_->scratch = save_list(mechanics::scratch_block);
+    saved_->block_pos = mechanics::block_pos;
+    saved_->block_angle = mechanics::block_angle;
+    saved_->rotated_pos = mechanics::rotated_pos;
+    saved_->working_cube = render::block_cube_vertices;
+    saved_->matrix = render::current_matrix;
+    std::copy(&mechanics::probe_grid[0][0][0],
+              &mechanics::probe_grid[0][0][0] + sizeof saved_->probe_grid / sizeof(int16_t),
+              &saved_->probe_grid[0][0][0]);
+}
+
+MoveTrial::~MoveTrial() {
+    restore_list(mechanics::active_block, saved_->active);
+    restore_list(mechanics::reference_block, saved_->reference);
+    restore_list(mechanics::scratch_block, saved_->scratch);
+    mechanics::block_pos = saved_->block_pos;
+    mechanics::block_angle = saved_->block_angle;
+    mechanics::rotated_pos = saved_->rotated_pos;
+    render::block_cube_vertices = saved_->working_cube;
+    render::current_matrix = saved_->matrix;
+    std::copy(&saved_->probe_grid[0][0][0],
+              &saved_->probe_grid[0][0][0] + sizeof saved_->probe_grid / sizeof(int16_t),
+              &mechanics::probe_grid[0][0][0]);
+}
+
+bool MoveTrial::fits(const BlockCells& block) {
+    load(block);
+    return free_here();
+}
+
+bool MoveTrial::try_move(const BlockCells& from, Move move, BlockCells& to) {
+    load(from);
+    const int index = static_cast<int>(move);
+    if (move == Move::drop) {
+        // As the game drops: down while the next layer is not blocked.
+        int fallen = 0;
+        while (fallen <= mechanics::PIT_LAYERS) {
+            mechanics::block_pos.z += 1;
+            if (mechanics::test_block_position() == mechanics::FIT_BLOCKED) {
+                break;
+            }
+            ++fallen;
+        }
+        to = shifted(from, 0, 0, fallen);
+        return true;
+    }
+    if (index < 8) {
+        const Slide slide = SLIDES[index];
+        if (!slides(slide.mx, slide.my)) {
+            return false;
+        }
+        to = shifted(from, slide.mx, slide.my, 0);
+        return true;
+    }
+    const Turn turn = TURNS[index - 8];
+    if (mechanics::find_turn_pivot(turn.axis, turn.direction) < 0) {
+        return false;
+    }
+    mechanics::finish_turn(turn.axis, turn.direction);
+    to = falling_block_cells();
+    return true;
+}
+
+}  // namespace bot

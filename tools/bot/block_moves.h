@@ -1,0 +1,65 @@
+// The falling block as the bot sees it, and the player's moves tried on it with the game's own
+// placement test and turn. Trying a move writes only the game's scratch state of the falling
+// block, and a MoveTrial puts all of it back, so the game never sees a search.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace bot {
+
+// The pit cells of the block's cubes, in the order of its cube list. The order matters: a turn
+// tries the cubes as pivots in that order.
+struct BlockCells {
+    int count = 0;
+    std::array<std::array<int8_t, 3>, 5> cells{};  // x, y, layer
+
+    bool operator==(const BlockCells&) const = default;
+};
+
+// The moves a player has for a falling block, each one key.
+enum class Move : uint8_t {
+    right,
+    left,
+    down,
+    up,
+    right_down,    // PgDn
+    left_down,     // End
+    left_up,       // Home
+    right_up,      // PgUp
+    turn_x_plus,   // q
+    turn_x_minus,  // a
+    turn_y_plus,   // w
+    turn_y_minus,  // s
+    turn_z_plus,   // e
+    turn_z_minus,  // d
+    drop,          // Space
+};
+constexpr int MOVE_KINDS = 15;
+constexpr int STEERING_MOVES = 14;  // every move but the drop
+
+// The falling block of the game now, read through the game's own mapping of cubes to cells.
+BlockCells falling_block_cells();
+
+// While a trial lives, the scratch state of the falling block (its cube lists, position and turn,
+// the probe grid, the working cube and matrix) may be changed; it is all put back at the end.
+class MoveTrial {
+  public:
+    MoveTrial();
+    ~MoveTrial();
+    MoveTrial(const MoveTrial&) = delete;
+    MoveTrial& operator=(const MoveTrial&) = delete;
+
+    // Where the move takes the block, by the game's rules for its key; false when the game refuses
+    // it (the block would then stay where it is). A drop always succeeds: the cells it rests on.
+    bool try_move(const BlockCells& from, Move move, BlockCells& to);
+    // Whether the game's placement test finds the block free.
+    bool fits(const BlockCells& block);
+
+  private:
+    struct Saved;
+    std::unique_ptr<Saved> saved_;
+};
+
+}  // namespace bot

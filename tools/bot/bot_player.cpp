@@ -1,0 +1,201 @@
+#include "tools/bot/bot_player.h"
+
+#include <ctime>
+
+#include "mechanics/blocks.h"
+#include "mechanics/pit.h"
+#include "mechanics/scoring.h"
+#include "platform/keyboard.h"
+#include "platform/kit_reset.h"
+#include "platform/session_recorder.h"
+#include "screens/settings.h"
+#include "shell/key_buffer.h"
+#include "shell/main_loop.h"
+#include "tools/script/session_check.h"
+
+namespace bot {
+
+namespace {
+
+// The name typed when a score enters the table: it holds neither y nor n, so that typed into the
+// game-over prompt (when the score does not qualify) it is ignored there.
+constexpr const char* PLAYER_NAME = "Vorka Bot";
+
+constexpr TypedKey key_of(char c) {
+    return TypedKey{static_cast<uint8_t>(c), 0};
+}
+constexpr TypedKey ENTER{shell::KEY_ENTER, SCAN_ENTER};
+constexpr TypedKey ESC{shell::KEY_ESC, SCAN_ESC};
+
+constexpr TypedKey MOVE_KEYS[MOVE_KINDS] = {
+    {0, SCAN_RIGHT}, {0, SCAN_LEFT},      {0, SCAN_DOWN},
+    {0, SCAN_UP},    {0, SCAN_PAGE_DOWN}, {0, SCAN_END},
+    {0, SCAN_HOME},  {0, SCAN_PAGE_UP},   key_of('q'),
+    key_of('a'),     key_of('w'),         key_of('s'),
+    key_of('e'),     key_of('d'),         {shell::KEY_SPACE, SCAN_SPACE},
+};
+
+// The menu keys that set the game up from the start-up settings, then Enter.
+std::deque<TypedKey> setting_keys(const BotSettings& s) {
+    std::deque<TypedKey> keys;
+    for (int level = 1; level < s.speed; ++level) {
+        keys.push_back(key_of('p'));
+    }
+    for (int level = 1; level < s.skill; ++level) {
+        keys.push_back(key_of('k'));
+    }
+    const int depth_steps = s.depth == 9 ? 1 : s.depth == 12 ? 2 : 0;  // 16, 9, 12, 16
+    const int set_steps = (s.block_set - screens::INITIAL_BLOCK_SET + 5) % 5;
+    if (depth_steps + s.quick_moves + set_steps > 0) {
+        keys.push_back(key_of('c'));
+        keys.insert(keys.end(), depth_steps, key_of('v'));
+        keys.insert(keys.end(), s.quick_moves, key_of('w'));
+        keys.insert(keys.end(), set_steps, key_of('x'));
+    }
+    keys.push_back(ENTER);
+    return keys;
+}
+
+// The name, Enter, then y at the game-over prompt.
+std::deque<TypedKey> after_game_keys() {
+    std::deque<TypedKey> keys;
+    for (const char* c = PLAYER_NAME; *c != '\0'; ++c) {
+        keys.push_back(key_of(*c));
+    }
+    keys.push_back(ENTER);
+    keys.push_back(key_of('y'));
+    return keys;
+}
+
+double thread_cpu_us() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+int frozen_cubes(const PitCells& pit) {
+    int count = 0;
+    for (int layer = 0; layer < pit.depth; ++layer) {
+        count += __builtin_popcount(pit.layers[layer]);
+    }
+    return count;
+}
+
+}  // namespace
+
+BotPlayer::BotPlayer(const BotSettings& settings, int64_t calendar_start_us, int cube_cap)
+    : settings_(settings), cube_cap_(cube_cap), queued_(setting_keys(settings)) {
+    set_stop_when_events_done(false);
+    set_calendar_start_us(calendar_start_us);
+}
+
+GameResult BotPlayer::play() {
+    install_backend(this);
+    kit_reset();
+    shell::reset_game_state();
+    recording_start([this](const std::string& line) { result_.recording += line; },
+                    game_check_words);
+    try {
+        shell::vorka_main();
+    } catch (const ProgramExit& exit) {
+        result_.exit_code = exit.code;
+    }
+    install_backend(nullptr);
+    result_.score = mechanics::score;
+    result_.cubes_used = mechanics::cubes_used;
+    result_.blocks = mechanics::blocks_used;
+    result_.speed_level = 11 - screens::fall_interval;
+    return result_;
+}
+
+void BotPlayer::take_input(int64_t, BackendInput& input) {
+    if (key_ready_) {
+        input.keys.push_back(ready_);
+        key_ready_ = false;
+    }
+}
+
+// The program looks at the keyboard and finds nothing: a key chosen now is typed at once and
+// taken by the look that follows; with none, the program runs on.
+int64_t BotPlayer::idle(int64_t now_us, int64_t until_us) {
+    if (!key_ready_) {
+        key_ready_ = next_key(ready_);
+    }
+    return key_ready_ ? now_us : until_us;
+}
+
+bool BotPlayer::next_key(TypedKey& key) {
+    if (phase_ == Phase::game && next_game_key(key)) {
+        return true;
+    }
+    if (queued_.empty()) {
+        return false;
+    }
+    key = queued_.front();
+    queued_.pop_front();
+    if (phase_ == Phase::menus && queued_.empty()) {
+        phase_ = Phase::game;
+    }
+    return true;
+}
+
+void BotPlayer::count_landing() {
+    const PitCells pit = frozen_pit();
+    const int frozen = frozen_cubes(pit);
+    const int landed = mechanics::cubes_used - cubes_before_;
+    const int layers = (frozen_before_ + landed - frozen) / mechanics::LAYER_CELLS;
+    if (planned_block_ >= 0 && layers > 0) {
+        result_.layers_cleared += layers;
+        result_.clears_of_size[std::min(layers, 5)] += 1;
+    }
+    frozen_before_ = frozen;
+    cubes_before_ = mechanics::cubes_used;
+}
+
+void BotPlayer::plan(const PitCells& pit, const BlockCells& block) {
+    const double started = thread_cpu_us();
+    plan_ = best_placement(pit, block, DEFAULT_WEIGHTS);
+    const double spent = thread_cpu_us() - started;
+    result_.think_us_total += spent;
+    result_.think_us_max = std::max(result_.think_us_max, spent);
+    ++result_.searches;
+    result_.positions_searched += plan_.positions_searched;
+    step_ = 0;
+}
+
+// In a game: the next key of the plan for the falling block, once the game has taken the one
+// before; a new plan for a new block, or when the block is not where the plan expects it (a
+// gravity step came between). False while a dropped block waits to land, and once the game is
+// over, when the after-game keys follow.
+bool BotPlayer::next_game_key(TypedKey& key) {
+    if (mechanics::blocks_used != planned_block_) {
+        count_landing();
+    }
+    MoveTrial trial;
+    const BlockCells block = falling_block_cells();
+    if (!trial.fits(block)) {
+        phase_ = Phase::after_game;  // the new block could not enter the pit
+        queued_ = after_game_keys();
+        return false;
+    }
+    if (mechanics::blocks_used != planned_block_) {
+        planned_block_ = mechanics::blocks_used;
+        if (cube_cap_ > 0 && mechanics::cubes_used >= cube_cap_) {
+            result_.capped = true;
+            phase_ = Phase::after_game;
+            queued_ = after_game_keys();
+            key = ESC;
+            return true;
+        }
+        plan(frozen_pit(), block);
+    } else if (step_ == plan_.moves.size()) {
+        return false;  // dropped: it lands at the next change of the second
+    } else if (!(plan_.path[step_] == block)) {
+        ++result_.replans;
+        plan(frozen_pit(), block);
+    }
+    key = MOVE_KEYS[static_cast<int>(plan_.moves[step_++])];
+    return true;
+}
+
+}  // namespace bot

@@ -1,0 +1,59 @@
+// How good a pit is after a block lands: the features strong falling-block players weigh (holes,
+// the cubes that cover them, heights, roughness, wells, layers completed), and their weighted sum.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "tools/bot/block_moves.h"
+
+namespace bot {
+
+// The frozen cubes of the layers in play, one bit a cell (bit x * 5 + y), layer 0 at the top.
+struct PitCells {
+    int depth = 16;
+    std::array<uint32_t, 16> layers{};
+};
+
+constexpr uint32_t FULL_LAYER = (1u << 25) - 1;
+
+// The frozen cubes of the game's pit now.
+PitCells frozen_pit();
+
+struct PitFeatures {
+    int layers_cleared = 0;
+    int landing_height = 0;  // layers above the floor of the block's lowest cube
+    int holes = 0;           // empty cells under a cube of their column
+    int covering_cubes = 0;  // cubes above the deepest hole of their column
+    int layers_with_holes = 0;
+    int aggregate_height = 0;  // the 25 columns' heights summed
+    int max_height = 0;
+    int roughness = 0;     // height steps between neighbouring columns
+    int well_depth = 0;    // how far columns lie below both neighbours on an axis, summed
+    int entry_height = 0;  // the highest column where new blocks enter
+};
+
+struct Weights {
+    double layers_cleared;
+    double landing_height;
+    double holes;
+    double covering_cubes;
+    double layers_with_holes;
+    double aggregate_height;
+    double max_height;
+    double roughness;
+    double well_depth;
+    double entry_danger;  // for each layer the entry columns reach into the top three
+};
+
+extern const Weights DEFAULT_WEIGHTS;
+
+// The pit after the block (in the cells given) freezes and its full layers are removed, as the
+// game removes them: the layers above move down.
+PitCells pit_after_landing(const PitCells& pit, const BlockCells& landed, int& layers_cleared);
+
+PitFeatures pit_features(const PitCells& pit, const BlockCells& landed);
+// Lower is better.
+double placement_cost(const PitFeatures& features, const Weights& weights, int depth);
+
+}  // namespace bot

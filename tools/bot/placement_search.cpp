@@ -1,0 +1,95 @@
+#include "tools/bot/placement_search.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <unordered_set>
+
+namespace bot {
+
+namespace {
+
+// A block's cells in order, packed 11 bits a cube, the layers counted from its top cube: the same
+// orientation at the same place across the floor but another height drops onto the same cells.
+uint64_t cells_key(const BlockCells& block) {
+    int top = block.cells[0][2];
+    for (int i = 1; i < block.count; ++i) {
+        top = std::min(top, static_cast<int>(block.cells[i][2]));
+    }
+    uint64_t key = static_cast<uint64_t>(block.count);
+    for (int i = 0; i < block.count; ++i) {
+        const auto& c = block.cells[i];
+        key = key << 11 |
+              static_cast<uint64_t>((c[0] & 7) << 8 | (c[1] & 7) << 5 | ((c[2] - top) & 31));
+    }
+    return key;
+}
+
+// The same cells in any order: their indices sorted, 9 bits each.
+uint64_t landing_key(const BlockCells& block) {
+    std::array<int, 5> indices{};
+    for (int i = 0; i < block.count; ++i) {
+        const auto& c = block.cells[i];
+        indices[i] = (c[2] * 25 + c[0] * 5 + c[1]) & 511;
+    }
+    for (int i = 1; i < block.count; ++i) {  // insertion sort of at most five
+        for (int j = i; j > 0 && indices[j - 1] > indices[j]; --j) {
+            std::swap(indices[j - 1], indices[j]);
+        }
+    }
+    uint64_t key = 0;
+    for (int i = 0; i < block.count; ++i) {
+        key = key << 9 | static_cast<uint64_t>(indices[i]);
+    }
+    return key;
+}
+
+struct Node {
+    BlockCells cells;
+    int parent;
+    Move via;
+};
+
+}  // namespace
+
+Placement best_placement(const PitCells& pit, const BlockCells& start, const Weights& weights) {
+    MoveTrial trial;
+    std::vector<Node> nodes{{start, -1, Move::drop}};
+    std::unordered_set<uint64_t> seen{cells_key(start)};
+    std::unordered_set<uint64_t> landings;
+    Placement best;
+    int best_node = -1;
+    for (size_t at = 0; at < nodes.size(); ++at) {
+        const BlockCells here = nodes[at].cells;
+        BlockCells landing;
+        trial.try_move(here, Move::drop, landing);
+        // Breadth first: the first node to reach a landing reaches it with the fewest keys.
+        if (landings.insert(landing_key(landing)).second) {
+            const double cost = placement_cost(pit_features(pit, landing), weights, pit.depth);
+            if (best_node < 0 || cost < best.cost) {
+                best_node = static_cast<int>(at);
+                best.cost = cost;
+                best.landing = landing;
+            }
+        }
+        for (int m = 0; m < STEERING_MOVES; ++m) {
+            const Move move = static_cast<Move>(m);
+            BlockCells next;
+            if (trial.try_move(here, move, next) && seen.insert(cells_key(next)).second) {
+                nodes.push_back(Node{next, static_cast<int>(at), move});
+            }
+        }
+    }
+    best.positions_searched = static_cast<int>(nodes.size());
+    best.moves.push_back(Move::drop);
+    best.path.push_back(nodes[best_node].cells);
+    for (int n = best_node; nodes[n].parent >= 0; n = nodes[n].parent) {
+        best.moves.push_back(nodes[n].via);
+        best.path.push_back(nodes[nodes[n].parent].cells);
+    }
+    std::reverse(best.moves.begin(), best.moves.end());
+    std::reverse(best.path.begin(), best.path.end());
+    return best;
+}
+
+}  // namespace bot
