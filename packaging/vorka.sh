@@ -5,7 +5,7 @@
 set -e
 
 prefix=$(dirname "$(dirname "$(readlink -f "$0")")")
-library="$prefix/share/vorka/vorka.img"
+library="$prefix/share/games/vorka/vorka.img"
 data="${XDG_DATA_HOME:-${HOME:?is not set}/.local/share}/vorka"
 
 mkdir -p "$data"

@@ -1,7 +1,8 @@
 #!/bin/bash
-# The installed game: each file in its place under a temporary DESTDIR, the launcher, which
-# starts the program in the player's data folder with a current image library, the AppStream
-# metainfo, and the Debian package, which lintian passes without errors.
+# The installed game: each file in its place under a temporary DESTDIR in the games layout, the
+# launcher, which starts the program in the player's data folder with a current image library,
+# vorka-script's launcher, the manual pages and the AppStream metainfo. (The Debian package of
+# this tree is the test of debian_package_test.sh.)
 #
 # install_test.sh BUILD_DIR with-program|without-program
 set -euo pipefail
@@ -16,7 +17,7 @@ fail() {
 
 command -v desktop-file-validate > /dev/null ||
     fail "desktop-file-validate is missing (Debian package desktop-file-utils)"
-for tool in appstreamcli:appstream lintian:lintian dpkg-shlibdeps:dpkg-dev file:file; do
+for tool in appstreamcli:appstream convert:imagemagick; do
     command -v "${tool%%:*}" > /dev/null ||
         fail "${tool%%:*} is missing (Debian package ${tool##*:})"
 done
@@ -30,7 +31,11 @@ usr=$work/root/usr
 
 # The files.
 [ -x "$usr/games/vorka" ] || fail "no launcher at games/vorka"
-cmp -s "$usr/share/vorka/vorka.img" "$build/vorka.img" || fail "share/vorka/vorka.img differs"
+cmp -s "$usr/share/games/vorka/vorka.img" "$build/vorka.img" ||
+    fail "share/games/vorka/vorka.img differs"
+[ ! -e "$usr/share/vorka" ] || fail "share/vorka/ outside the games layout"
+[ -x "$usr/games/vorka-script" ] || fail "no launcher at games/vorka-script"
+[ -x "$usr/lib/games/vorka/vorka-script" ] || fail "no program at lib/games/vorka/vorka-script"
 if [ "$program" = with-program ]; then
     [ -x "$usr/lib/games/vorka/vorka" ] || fail "no program at lib/games/vorka/vorka"
     [ "$(head -c 4 "$usr/lib/games/vorka/vorka" | od -An -c | tr -d ' ')" = '177ELF' ] ||
@@ -39,7 +44,14 @@ else
     [ ! -e "$usr/lib/games/vorka/vorka" ] || fail "a program installed without the window"
 fi
 
-desktop=$usr/share/applications/vorka.desktop
+# The desktop entry is named after the AppStream id, the metainfo's own name.
+metainfo=("$usr"/share/metainfo/*.metainfo.xml)
+[ -f "${metainfo[0]}" ] && [ ${#metainfo[@]} = 1 ] || fail "not one metainfo file in share/metainfo"
+id=$(sed -n 's|^ *<id>\(.*\)</id>$|\1|p' "${metainfo[0]}")
+[ "$(basename "${metainfo[0]}")" = "$id.metainfo.xml" ] || fail "the metainfo is not named $id"
+desktop=$usr/share/applications/$id.desktop
+[ "$(ls "$usr/share/applications")" = "$id.desktop" ] ||
+    fail "share/applications holds $(ls "$usr/share/applications"), not $id.desktop"
 validation=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop entry: $validation"
 [ -z "$validation" ] || fail "desktop entry: $validation"
 for line in Type=Application Name=Vorka Exec=vorka Icon=vorka Terminal=false \
@@ -58,34 +70,56 @@ for size in 48 128 256; do
     [ "$width" -eq "$size" ] && [ "$height" -eq "$size" ] ||
         fail "$icon is $width x $height, not $size x $size"
 done
+# The scalable icon: square, and drawn in more than a few colours when rendered.
+svg=$usr/share/icons/hicolor/scalable/apps/vorka.svg
+[ -f "$svg" ] || fail "no scalable icon"
+[ "$(identify -format %wx%h "$svg" 2> /dev/null)" = 256x256 ] || fail "$svg is not 256 x 256"
+colours=$(convert -background none "$svg" -resize 48x48 -colors 256 -unique-colors txt:- | tail -n +2 | wc -l)
+[ "$colours" -ge 8 ] || fail "$svg renders in $colours colours"
 
-manual=$usr/share/man/man6/vorka.6.gz
-[ -f "$manual" ] || fail "no manual page man6/vorka.6.gz"
-warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$manual" 2>&1 > "$work/manual.txt") ||
-    fail "man cannot show vorka.6"
-[ -z "$warnings" ] || fail "vorka.6: $warnings"
-for section in NAME SYNOPSIS DESCRIPTION OPTIONS KEYS GAMEPAD FILES ENVIRONMENT 'EXIT STATUS'; do
-    grep -qx "$section" "$work/manual.txt" || fail "vorka.6 has no section $section"
+# The manual pages: without a warning, each with its sections, the game's naming every option and
+# every file it keeps.
+manual_text() {
+    local manual=$usr/share/man/man6/$1.6.gz
+    [ -f "$manual" ] || fail "no manual page man6/$1.6.gz"
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$manual" 2>&1 > "$work/$1.txt") ||
+        fail "man cannot show $1.6"
+    [ -z "$warnings" ] || fail "$1.6: $warnings"
+}
+manual_text vorka
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS KEYS GAMEPAD RECORDINGS FILES ENVIRONMENT \
+    'EXIT STATUS' 'SEE ALSO'; do
+    grep -qx "$section" "$work/vorka.txt" || fail "vorka.6 has no section $section"
 done
-for option in --help --version --fullscreen --window --scale --no-sound --record --replay F12; do
-    grep -qw -- "$option" "$work/manual.txt" || fail "vorka.6 does not name $option"
+for word in --help --version --fullscreen --window --scale --no-sound --record --replay F12 Tab \
+    vorka.dat vorka.img window.conf replays/ screenshots/ /usr/share/games/vorka/vorka.img \
+    'vorka-script(6)'; do
+    grep -qF -- "$word" "$work/vorka.txt" || fail "vorka.6 does not name $word"
+done
+tr -s '[:space:]' ' ' < "$work/vorka.txt" | grep -qF 'the 20 newest are kept' ||
+    fail "vorka.6 does not say that the 20 newest recordings are kept"
+manual_text vorka-script
+for section in NAME SYNOPSIS DESCRIPTION 'SCRIPT LINES' FILES 'EXIT STATUS' EXAMPLES 'SEE ALSO'; do
+    grep -qx "$section" "$work/vorka-script.txt" || fail "vorka-script.6 has no section $section"
+done
+for word in clock key wait close expect snap state vorka.img vorka.dat 'vorka(6)'; do
+    grep -qw -- "$word" "$work/vorka-script.txt" || fail "vorka-script.6 does not name $word"
 done
 
 # The software centres' description: valid offline, with a screenshot and the content rating,
 # launching the desktop entry.
-metainfo=("$usr"/share/metainfo/*.metainfo.xml)
-[ -f "${metainfo[0]}" ] && [ ${#metainfo[@]} = 1 ] || fail "not one metainfo file in share/metainfo"
-validation=$(appstreamcli validate --no-net "${metainfo[0]}" 2>&1) ||
+validation=$(appstreamcli validate --pedantic --no-net "${metainfo[0]}" 2>&1) ||
     fail "appstreamcli refuses the metainfo: $validation"
 for element in '<content_rating type="oars-1.1"' '<screenshot type="default">' '<image' \
-    '<launchable type="desktop-id">vorka.desktop</launchable>'; do
+    '<project_license>GPL-2.0-or-later</project_license>' \
+    "<launchable type=\"desktop-id\">$id.desktop</launchable>"; do
     grep -qF "$element" "${metainfo[0]}" || fail "the metainfo lacks $element"
 done
 
 # The launcher, in a copy of the tree whose program is a stand-in that tells where it ran.
 cp -a "$work/root" "$work/stand-in"
 launcher=$work/stand-in/usr/games/vorka
-library=$work/stand-in/usr/share/vorka/vorka.img
+library=$work/stand-in/usr/share/games/vorka/vorka.img
 mkdir -p "$work/stand-in/usr/lib/games/vorka"
 cat > "$work/stand-in/usr/lib/games/vorka/vorka" << 'EOF'
 #!/bin/sh
@@ -151,36 +185,23 @@ if [ "$program" = with-program ]; then
     [ "$code" -eq 1 ] || fail "with no display the game gave exit code $code: $(cat "$work/no-display.err")"
     [ "$output" = "Sorry, this program requires a 640 x 350 VGA graphics mode." ] ||
         fail "with no display the game said: $output"
-    cmp -s "$home/.local/share/vorka/vorka.img" "$usr/share/vorka/vorka.img" ||
+    cmp -s "$home/.local/share/vorka/vorka.img" "$usr/share/games/vorka/vorka.img" ||
         fail "no vorka.img in the data folder of the real program"
 fi
-# The Debian package: the installed tree under /usr, the launcher in /usr/games, dependencies
-# computed from the program, and no error from lintian (its warnings are shown).
-if [ "$program" = with-program ]; then
-    cpack -G DEB -B "$work/deb" --config "$build/CPackConfig.cmake" > "$work/cpack.log" 2>&1 ||
-        fail "cpack failed: $(cat "$work/cpack.log")"
-    debs=("$work"/deb/vorka_*.deb)
-    deb=${debs[0]}
-    [ -f "$deb" ] || fail "cpack made no .deb: $(cat "$work/cpack.log")"
-    [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "the package is not in section games"
-    depends=$(dpkg-deb -f "$deb" Depends)
-    for library in libc6 libsdl2-2.0-0 libpng16-16 libstdc++6; do
-        [[ "$depends" == *"$library "* ]] || fail "the package does not depend on $library: $depends"
-    done
-    dpkg-deb -x "$deb" "$work/unpacked"
-    (cd "$work/root" && find . -type f | sort) > "$work/installed.list"
-    (cd "$work/unpacked" && find . -type f | sort) > "$work/packaged.list"
-    diff "$work/installed.list" "$work/packaged.list" > "$work/lists.diff" ||
-        fail "the package holds other files than the install: $(cat "$work/lists.diff")"
-    [ -x "$work/unpacked/usr/games/vorka" ] || fail "the package has no launcher in /usr/games"
-    for doc in copyright changelog.gz; do
-        [ -f "$work/unpacked/usr/share/doc/vorka/$doc" ] || fail "the package has no $doc"
-    done
-    lintian --fail-on error --tag-display-limit 0 "$deb" > "$work/lintian.log" 2>&1 ||
-        fail "lintian: $(cat "$work/lintian.log")"
-    if grep -q '^W: ' "$work/lintian.log"; then
-        grep '^W: ' "$work/lintian.log" >&2
-    fi
-    dpkg-deb -I "$deb" > /dev/null || fail "dpkg-deb cannot read the package"
-fi
+
+# vorka-script's launcher runs the tool in the current folder, which it first gives the installed
+# image library; a library of the player's own stays.
+printf 'wait 2\nsnap title.png\n' > "$work/title.script"
+mkdir "$work/replay"
+code=0
+(cd "$work/replay" && "$usr/games/vorka-script" ../title.script) > "$work/replay.out" 2>&1 || code=$?
+[ "$code" -eq 0 ] || fail "vorka-script gave exit code $code: $(cat "$work/replay.out")"
+cmp -s "$work/replay/vorka.img" "$usr/share/games/vorka/vorka.img" ||
+    fail "vorka-script did not copy the image library into a folder without one"
+[ -f "$work/replay/title.png" ] || fail "vorka-script wrote no snapshot in the current folder"
+echo "a library of the player's own" > "$work/replay/vorka.img"
+code=0
+(cd "$work/replay" && "$usr/games/vorka-script" ../title.script) > /dev/null 2>&1 || code=$?
+[ "$(cat "$work/replay/vorka.img")" = "a library of the player's own" ] ||
+    fail "vorka-script replaced the image library of the current folder"
 echo "install test passed"
