@@ -12,9 +12,6 @@ PitVector rotated_pos;
 
 namespace {
 
-// Partial turns at 15, 45 and 75 degrees: the cells the moving cubes pass through.
-constexpr int16_t SWEEP_STEPS[] = {1, 3, 5};
-
 float& angle_on(Axis axis) {
     if (axis == Axis::x) {
         return block_angle.x;

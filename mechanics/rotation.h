@@ -12,6 +12,8 @@ namespace mechanics {
 enum class Axis { x, y, z };
 
 constexpr int16_t QUARTER_TURN = 6;  // steps of 15 degrees
+// Partial turns at 15, 45 and 75 degrees: the cells the moving cubes pass through.
+constexpr int16_t SWEEP_STEPS[] = {1, 3, 5};
 
 // The block_pos an accepted turn leaves: where the turn puts the first cube of the list.
 extern PitVector rotated_pos;

@@ -150,6 +150,69 @@ bool MoveTrial::fits(const BlockCells& block) {
     return free_here();
 }
 
+int16_t MoveTrial::cube_fit(int x, int y, int layer) {
+    BlockCells cube;
+    cube.count = 1;
+    cube.cells[0] = {static_cast<int8_t>(x), static_cast<int8_t>(y), static_cast<int8_t>(layer)};
+    load(cube);
+    return mechanics::test_block_position();
+}
+
+TurnGeometry MoveTrial::turn_geometry(const BlockCells& block, Move move) {
+    // Worked out with the first cube in the middle of the pit; only differences of cells are kept.
+    constexpr int8_t AT[3] = {2, 2, 8};
+    const auto& first = block.cells[0];
+    const BlockCells placed = shifted(block, AT[0] - first[0], AT[1] - first[1], AT[2] - first[2]);
+    const auto relative = [&](const mechanics::PitCell& cell) {
+        return std::array<int8_t, 3>{static_cast<int8_t>(cell.x - AT[0]),
+                                     static_cast<int8_t>(cell.y - AT[1]),
+                                     static_cast<int8_t>(cell.layer - AT[2])};
+    };
+    const Turn turn = TURNS[static_cast<int>(move) - 8];
+    float& angle = turn.axis == Axis::x   ? mechanics::block_angle.x
+                   : turn.axis == Axis::y ? mechanics::block_angle.y
+                                          : mechanics::block_angle.z;
+    const auto quarter = static_cast<float>(mechanics::QUARTER_TURN * turn.direction);
+    TurnGeometry geometry;
+    geometry.count = block.count;
+    for (int16_t k = 0; k < block.count; ++k) {
+        // The steps of find_turn_pivot for pivot k, then those of finish_turn.
+        load(placed);
+        mechanics::record_pivot_cells();
+        const mechanics::CubeOffset& pivot = mechanics::scratch_block.cubes[k];
+        mechanics::block_pos = mechanics::PitVector{pivot.x, pivot.y, pivot.z};
+        mechanics::center_on_cube(k);
+        angle += quarter;
+        geometry.tested[k].count = block.count;
+        for (int16_t i = 0; i < block.count; ++i) {
+            geometry.tested[k].cells[i] =
+                relative(mechanics::placed_cell(i, mechanics::BLOCK_ANGLE_TURN));
+        }
+        mechanics::compute_rotated_pos();
+        angle -= quarter;
+        int swept = 0;
+        for (const int16_t steps : mechanics::SWEEP_STEPS) {
+            const auto n = static_cast<int16_t>(steps * turn.direction);
+            for (int16_t i = 1; i < block.count; ++i) {
+                mechanics::place_cube(i, mechanics::turn_steps(turn.axis == Axis::x ? n : 0,
+                                                               turn.axis == Axis::y ? n : 0,
+                                                               turn.axis == Axis::z ? n : 0));
+                geometry.swept[k][swept++] = relative(mechanics::cube_cell());
+            }
+        }
+        geometry.swept_count[k] = swept;
+        mechanics::finish_turn(turn.axis, turn.direction);
+        const BlockCells turned = falling_block_cells();
+        geometry.turned[k].count = block.count;
+        for (int i = 0; i < block.count; ++i) {
+            geometry.turned[k].cells[i] = {static_cast<int8_t>(turned.cells[i][0] - AT[0]),
+                                           static_cast<int8_t>(turned.cells[i][1] - AT[1]),
+                                           static_cast<int8_t>(turned.cells[i][2] - AT[2])};
+        }
+    }
+    return geometry;
+}
+
 bool MoveTrial::try_move(const BlockCells& from, Move move, BlockCells& to) {
     load(from);
     const int index = static_cast<int>(move);

@@ -42,20 +42,44 @@ constexpr int STEERING_MOVES = 14;  // every move but the drop
 // The falling block of the game now, read through the game's own mapping of cubes to cells.
 BlockCells falling_block_cells();
 
+// A quarter turn of a block shape (its cubes' offsets from the first, in order) about each cube
+// as the pivot, as the game's turn works it out at some place: for each pivot, the cells the
+// turned block is tested in, the cells the sweep of the turn marks, and the cells the block has
+// once turned, all relative to the first cube's cell before the turn.
+struct TurnGeometry {
+    int count = 0;
+    std::array<BlockCells, 5> tested;
+    std::array<BlockCells, 5> turned;
+    std::array<std::array<std::array<int8_t, 3>, 12>, 5> swept;  // 3 partial turns x 4 cubes
+    std::array<int, 5> swept_count{};
+};
+
+// How a move changes a block: true with where it takes the block, false when the game refuses it.
+class MoveRules {
+  public:
+    virtual ~MoveRules() = default;
+    virtual bool try_move(const BlockCells& from, Move move, BlockCells& to) = 0;
+};
+
 // While a trial lives, the scratch state of the falling block (its cube lists, position and turn,
 // the probe grid, the working cube and matrix) may be changed; it is all put back at the end.
-class MoveTrial {
+class MoveTrial : public MoveRules {
   public:
     MoveTrial();
-    ~MoveTrial();
+    ~MoveTrial() override;
     MoveTrial(const MoveTrial&) = delete;
     MoveTrial& operator=(const MoveTrial&) = delete;
 
     // Where the move takes the block, by the game's rules for its key; false when the game refuses
     // it (the block would then stay where it is). A drop always succeeds: the cells it rests on.
-    bool try_move(const BlockCells& from, Move move, BlockCells& to);
+    bool try_move(const BlockCells& from, Move move, BlockCells& to) override;
     // Whether the game's placement test finds the block free.
     bool fits(const BlockCells& block);
+    // The game's placement test (FIT_*) of one cube in the cell.
+    int16_t cube_fit(int x, int y, int layer);
+    // The geometry of turn `move` (a turn) of the block's shape, worked out by the game's own
+    // steps.
+    TurnGeometry turn_geometry(const BlockCells& block, Move move);
 
   private:
     struct Saved;

@@ -160,6 +160,7 @@ void BotPlayer::plan(const PitCells& pit, const BlockCells& block) {
     result_.think_us_max = std::max(result_.think_us_max, spent);
     ++result_.searches;
     result_.positions_searched += plan_.positions_searched;
+    result_.slow_searches += plan_.searched_on_game_steps ? 1 : 0;
     step_ = 0;
 }
 

@@ -32,6 +32,7 @@ struct GameResult {
     std::array<int, 6> clears_of_size{};  // [n]: clears of n layers at once
     bool capped = false;                  // ended with Esc at the cube cap
     int replans = 0;                      // plans made again after the game moved the block
+    int slow_searches = 0;                // searches made again on the game's own steps
     double think_us_total = 0;            // CPU time of the placement searches
     double think_us_max = 0;
     int searches = 0;

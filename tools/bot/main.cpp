@@ -99,11 +99,12 @@ int main(int argc, char** argv) {
         searches += result.searches;
         std::printf(
             "%s: score %d, %d cubes in %d blocks%s, %d layers (1: %d, 2: %d, 3: %d, 4: %d, 5: %d),"
-            " speed level %d, %d plans remade, %.0f positions and %.0f us a search (most %.0f)\n",
+            " speed level %d, %d plans remade, %d slow, %.0f positions and %.0f us a search (most "
+            "%.0f)\n",
             name.c_str(), result.score, result.cubes_used, result.blocks,
             result.capped ? " (capped)" : "", result.layers_cleared, result.clears_of_size[1],
             result.clears_of_size[2], result.clears_of_size[3], result.clears_of_size[4],
-            result.clears_of_size[5], result.speed_level, result.replans,
+            result.clears_of_size[5], result.speed_level, result.replans, result.slow_searches,
             result.searches > 0 ? static_cast<double>(result.positions_searched) / result.searches
                                 : 0.0,
             result.searches > 0 ? result.think_us_total / result.searches : 0.0,

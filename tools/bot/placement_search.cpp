@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <unordered_set>
 
+#include "tools/bot/fast_moves.h"
+
 namespace bot {
 
 namespace {
@@ -50,10 +52,9 @@ struct Node {
     Move via;
 };
 
-}  // namespace
-
-Placement best_placement(const PitCells& pit, const BlockCells& start, const Weights& weights) {
-    MoveTrial trial;
+// Breadth first over every position the rules reach from `start`.
+Placement search(MoveRules& rules, const PitCells& pit, const BlockCells& start,
+                 const Weights& weights) {
     std::vector<Node> nodes{{start, -1, Move::drop}};
     std::unordered_set<uint64_t> seen{cells_key(start)};
     std::unordered_set<uint64_t> landings;
@@ -62,8 +63,8 @@ Placement best_placement(const PitCells& pit, const BlockCells& start, const Wei
     for (size_t at = 0; at < nodes.size(); ++at) {
         const BlockCells here = nodes[at].cells;
         BlockCells landing;
-        trial.try_move(here, Move::drop, landing);
-        // Breadth first: the first node to reach a landing reaches it with the fewest keys.
+        rules.try_move(here, Move::drop, landing);
+        // The first node to reach a landing reaches it with the fewest keys.
         if (landings.insert(landing_key(landing)).second) {
             const double cost = placement_cost(pit_features(pit, landing), weights, pit.depth);
             if (best_node < 0 || cost < best.cost) {
@@ -75,7 +76,7 @@ Placement best_placement(const PitCells& pit, const BlockCells& start, const Wei
         for (int m = 0; m < STEERING_MOVES; ++m) {
             const Move move = static_cast<Move>(m);
             BlockCells next;
-            if (trial.try_move(here, move, next) && seen.insert(cells_key(next)).second) {
+            if (rules.try_move(here, move, next) && seen.insert(cells_key(next)).second) {
                 nodes.push_back(Node{next, static_cast<int>(at), move});
             }
         }
@@ -89,6 +90,43 @@ Placement best_placement(const PitCells& pit, const BlockCells& start, const Wei
     }
     std::reverse(best.moves.begin(), best.moves.end());
     std::reverse(best.path.begin(), best.path.end());
+    return best;
+}
+
+// The moves of the placement, tried one by one on the game's own steps, end where it says.
+bool game_agrees(MoveTrial& trial, const Placement& placement) {
+    for (size_t i = 0; i < placement.moves.size(); ++i) {
+        BlockCells to;
+        if (!trial.try_move(placement.path[i], placement.moves[i], to)) {
+            return false;
+        }
+        const BlockCells& expected =
+            i + 1 < placement.path.size() ? placement.path[i + 1] : placement.landing;
+        if (!(to == expected)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+Placement best_placement(const PitCells& pit, const BlockCells& start, const Weights& weights) {
+    MoveTrial trial;
+    FastMoves fast(trial, pit);
+    Placement best = search(fast, pit, start, weights);
+    if (!game_agrees(trial, best)) {
+        best = search(trial, pit, start, weights);
+        best.searched_on_game_steps = true;
+    }
+    return best;
+}
+
+Placement best_placement_on_game_steps(const PitCells& pit, const BlockCells& start,
+                                       const Weights& weights) {
+    MoveTrial trial;
+    Placement best = search(trial, pit, start, weights);
+    best.searched_on_game_steps = true;
     return best;
 }
 
