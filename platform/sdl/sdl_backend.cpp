@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -26,6 +27,27 @@ bool shows_a_picture(const char* driver) {
     const std::string name = driver != nullptr ? driver : "";
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     return (name != "offscreen" && name != "dummy") || (asked != nullptr && name == asked);
+}
+
+// Port: a display server that is there but starved (a loaded machine, a desktop still starting)
+// can refuse a connection for a moment, and SDL then falls back on a driver that shows nothing.
+// When a display is named, it is asked a few more times before the game is told there is none.
+bool video_with_a_picture() {
+    const bool display_named =
+        std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+    const int tries = display_named ? 5 : 1;
+    for (int attempt = 1;; ++attempt) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            if (shows_a_picture(SDL_GetCurrentVideoDriver())) {
+                return true;
+            }
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+        if (attempt == tries) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
 }
 
 bool is_full_screen_toggle(const SDL_KeyboardEvent& key) {
@@ -103,8 +125,7 @@ bool SdlBackend::display_available() {
     if (!video_tried_) {
         video_tried_ = true;
         const QuietStandardError quiet;
-        video_ready_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 &&
-                       shows_a_picture(SDL_GetCurrentVideoDriver()) && window_.create();
+        video_ready_ = video_with_a_picture() && window_.create();
         if (video_ready_) {
             gamepad_.start();
         }
