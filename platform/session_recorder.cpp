@@ -80,20 +80,23 @@ std::string recorded_key_name(const TypedKey& key) {
     return "code:" + std::to_string(key.character) + ":" + std::to_string(key.scan);
 }
 
-uint64_t fnv1a_64(const uint8_t* bytes, size_t count) {
-    uint64_t hash = 0xcbf29ce484222325u;
+uint64_t fnv1a_64(const uint8_t* bytes, size_t count, uint64_t hash) {
     for (size_t i = 0; i < count; ++i) {
         hash = (hash ^ bytes[i]) * 0x100000001b3u;
     }
     return hash;
 }
 
-void recording_start(RecordingSink new_sink, RecordingCheck new_check) {
+void recording_start(RecordingSink new_sink, RecordingCheck new_check,
+                     const std::vector<std::string>& start_lines) {
     sink = std::move(new_sink);
     check = std::move(new_check);
     written_us = 0;
     write_line("# vorka session: replay with vorka-script or vorka --replay");
     write_line("clock " + calendar_text(backend().calendar_start_us()));
+    for (const std::string& line : start_lines) {
+        write_line(line);
+    }
 }
 
 bool recording_active() {

@@ -17,10 +17,11 @@ using RecordingSink = std::function<void(const std::string& line)>;
 // by the program, which knows the game; the kit adds the picture.
 using RecordingCheck = std::function<std::string()>;
 
-// Starts recording: writes a heading comment and the clock line of the backend's start-up
-// calendar; the moments that follow count from emulated time 0. To be started before the first
-// pump.
-void recording_start(RecordingSink sink, RecordingCheck check);
+// Starts recording: writes a heading comment, the clock line of the backend's start-up calendar
+// and then start_lines, the program's lines of what else its start holds; the moments that follow
+// count from emulated time 0. To be started before the first pump.
+void recording_start(RecordingSink sink, RecordingCheck check,
+                     const std::vector<std::string>& start_lines);
 bool recording_active();
 // Keys typed at a pump at emulated moment at_us.
 void recording_keys(int64_t at_us, const std::vector<TypedKey>& keys);
@@ -48,5 +49,6 @@ std::string seconds_text(int64_t us);
 uint64_t visual_page_hash();
 // A calendar time in microseconds as YYYY-MM-DDTHH:MM:SS, with .ffffff when not whole.
 std::string calendar_text(int64_t calendar_us);
-// FNV-1a, 64 bits, of bytes.
-uint64_t fnv1a_64(const uint8_t* bytes, size_t count);
+constexpr uint64_t FNV1A_64_BASIS = 0xcbf29ce484222325u;
+// FNV-1a, 64 bits, of bytes; given the hash so far, of the bytes that follow them.
+uint64_t fnv1a_64(const uint8_t* bytes, size_t count, uint64_t hash = FNV1A_64_BASIS);

@@ -72,6 +72,7 @@ void insert_score() {
 
 void reset_scores() {
     new_entry_index = 0;
+    score_file_path = SCORE_FILE_NAME;
 }
 
 }  // namespace scores

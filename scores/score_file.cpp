@@ -9,6 +9,8 @@
 
 namespace scores {
 
+std::string score_file_path = SCORE_FILE_NAME;
+
 namespace {
 
 constexpr int NAME_OFFSET = 0;
@@ -70,7 +72,7 @@ ScoreTable read_score_table(FILE* file) {
 // Mended: a folder of that name opens in no mode, as on the game's machine, so that it gives the
 // score-file error and not a table of failed reads.
 FILE* open_score_file(const char* mode) {
-    FILE* file = std::fopen(SCORE_FILE_NAME, mode);
+    FILE* file = std::fopen(score_file_path.c_str(), mode);
     struct stat status {};
     if (file != nullptr && fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
         std::fclose(file);
@@ -88,15 +90,22 @@ ScoreTable read_score_file() {
     return table;
 }
 
-void write_score_table(FILE* file, const ScoreTable& table) {
-    uint8_t bytes[SCORE_ENTRIES][SCORE_ENTRY_BYTES];
+ScoreTableBytes score_table_bytes(const ScoreTable& table) {
+    uint8_t records[SCORE_ENTRIES][SCORE_ENTRY_BYTES];
     for (int place = 0; place < SCORE_ENTRIES; ++place) {
-        encode_entry(table[place], bytes[place]);
+        encode_entry(table[place], records[place]);
     }
+    ScoreTableBytes bytes;
+    std::memcpy(bytes.data(), records, bytes.size());
+    return bytes;
+}
+
+void write_score_table(FILE* file, const ScoreTable& table) {
+    const ScoreTableBytes bytes = score_table_bytes(table);
     std::rewind(file);
     // Kept: the first 260 bytes rewritten in place; the file is never shortened.
     // Mended: flushed and synced before the close.
-    std::fwrite(bytes, SCORE_ENTRY_BYTES, SCORE_ENTRIES, file);
+    std::fwrite(bytes.data(), SCORE_ENTRY_BYTES, SCORE_ENTRIES, file);
     std::fflush(file);
     fsync(fileno(file));
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace scores {
 
@@ -21,9 +22,17 @@ struct ScoreEntry {
 };
 
 using ScoreTable = std::array<ScoreEntry, SCORE_ENTRIES>;
+using ScoreTableBytes = std::array<uint8_t, SCORE_ENTRIES * SCORE_ENTRY_BYTES>;
+
+// Port: where the score file is, "vorka.dat" of the current folder at start-up. A replay of a
+// recording points it at a private copy holding the table the recording started with.
+extern std::string score_file_path;
 
 // Entry place (0-9) of the default table: ".........." with 10 to the power 9 - place, no date.
 ScoreEntry default_score_entry(int place);
+
+// The table as the file holds it.
+ScoreTableBytes score_table_bytes(const ScoreTable& table);
 
 // Opens "vorka.dat" with the mode; null when it cannot be opened, a folder of that name included.
 FILE* open_score_file(const char* mode);

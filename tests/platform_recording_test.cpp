@@ -4,15 +4,19 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/kit_reset.h"
 #include "platform/session_recorder.h"
+#include "scores/score_file.h"
 #include "shell/main_loop.h"
 #include "tests/support/kit_fixture.h"
 #include "tests/support/script_tool.h"
 #include "tests/support/temp_folder.h"
+#include "tools/script/recording_start.h"
 #include "tools/script/replay_plan.h"
 #include "tools/script/script_parser.h"
 #include "tools/script/session_check.h"
@@ -37,13 +41,15 @@ const Arrival SESSION[] = {
 class RecordingTest : public KitTest {
   protected:
     // Plays the session on the headless backend, recording it; the recording.
-    std::string play_recorded(int64_t calendar_start_us) {
+    template <size_t N = std::size(SESSION)>
+    std::string play_recorded(int64_t calendar_start_us, const Arrival (&session)[N] = SESSION) {
         headless.set_calendar_start_us(calendar_start_us);
-        for (const Arrival& arrival : SESSION) {
+        for (const Arrival& arrival : session) {
             headless.scheduled_input().type_keys(arrival.at_us, {arrival.key});
         }
         std::string recorded;
-        recording_start([&](const std::string& line) { recorded += line; }, game_check_words);
+        recording_start([&](const std::string& line) { recorded += line; }, game_check_words,
+                        recording_start_lines());
         try {
             shell::vorka_main();
             ADD_FAILURE() << "the program did not end";
@@ -64,8 +70,11 @@ TEST_F(RecordingTest, ASessionReplaysToTheSameStateAndScoreFile) {
     EXPECT_NE(recorded.find("clock 2026-01-01T00:00:00.987654\n"), std::string::npos);
     EXPECT_NE(recorded.find("key v o\n"), std::string::npos) << "keys of one look share a line";
 
+    // Without its scores line a recording plays on the folder's score file, and leaves it there.
     std::filesystem::remove("vorka.dat");
-    const ToolRun replay = run_tool(recorded);
+    const size_t scores_line = recorded.find("\nscores none\n");
+    ASSERT_NE(scores_line, std::string::npos) << recorded;
+    const ToolRun replay = run_tool(std::string(recorded).erase(scores_line, 12));
     EXPECT_EQ(replay.exit_code, 1) << replay.output << recorded;
     EXPECT_EQ(read_file("vorka.dat"), played_scores);
 
@@ -76,6 +85,58 @@ TEST_F(RecordingTest, ASessionReplaysToTheSameStateAndScoreFile) {
     const ToolRun differing = run_tool(changed);
     EXPECT_EQ(differing.exit_code, 3);
     EXPECT_NE(differing.output.find("differs"), std::string::npos) << differing.output;
+}
+
+// A game whose score qualifies only against a weak table: its name begins with an n, which, in
+// a folder of ten better scores, answers "Exit Vorka?" and leads elsewhere.
+const Arrival NAMED_N[] = {
+    {5600777, {13, 0x1C}},   {8333333, {' ', 0x39}},  {11001234, {27, 0x01}},
+    {13456789, {'n', 0x31}}, {13456789, {'o', 0x18}}, {14000000, {13, 0x1C}},
+    {16543210, {'y', 0x15}},
+};
+
+std::string better_table_bytes() {
+    scores::ScoreTable table{};
+    for (int place = 0; place < scores::SCORE_ENTRIES; ++place) {
+        table[place] = scores::default_score_entry(0);
+        table[place].score = 2000000000 - place;
+    }
+    const scores::ScoreTableBytes bytes = scores::score_table_bytes(table);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+class RecordedStartTest : public RecordingTest {
+  protected:
+    // Records the named game in this folder, and replays the recording in a folder of ten better
+    // scores: it ends as recorded, and leaves them as they were.
+    void expect_replay_among_better_scores(const std::string& scores_line) {
+        const std::string recorded = play_recorded(1767225600 * int64_t{1000000}, NAMED_N);
+        ASSERT_NE(recorded.find(scores_line), std::string::npos) << recorded;
+        ASSERT_NE(recorded.find("\nlibrary " + image_library_name("vorka.img") + "\n"),
+                  std::string::npos)
+            << recorded;
+        const std::string better = better_table_bytes();
+        std::ofstream("vorka.dat", std::ios::binary) << better;
+        const ToolRun replay = run_tool(recorded);
+        EXPECT_EQ(replay.exit_code, 1) << replay.output << recorded;
+        EXPECT_EQ(replay.output, "");
+        EXPECT_EQ(read_file("vorka.dat"), better);
+    }
+
+    void SetUp() override {
+        RecordingTest::SetUp();
+        std::filesystem::copy_file(VORKA_IMAGE_FILE, "vorka.img");
+    }
+};
+
+TEST_F(RecordedStartTest, AGameStartedWithAScoreFileReplaysInAFolderOfAnother) {
+    scores::create_score_file();
+    // The first default entry: its name, then its score.
+    expect_replay_among_better_scores("\nscores 2e2e2e2e2e2e2e2e2e2e0000ca9a3b");
+}
+
+TEST_F(RecordedStartTest, AGameStartedWithoutAScoreFileReplaysInAFolderWithOne) {
+    expect_replay_among_better_scores("\nscores none\n");
 }
 
 // A window that hands a key over only at the second look after a moment, as when its event comes
@@ -108,7 +169,8 @@ TEST_F(RecordingTest, AKeyTakenByTheFlushAfterAPollIsDroppedInTheReplayToo) {
         window.scheduled_input().type_keys(arrival.at_us, {arrival.key});
     }
     std::string recorded;
-    recording_start([&](const std::string& line) { recorded += line; }, game_check_words);
+    recording_start([&](const std::string& line) { recorded += line; }, game_check_words,
+                    recording_start_lines());
     EXPECT_THROW(shell::vorka_main(), ProgramExit);
     install_backend(&headless);
     ASSERT_NE(recorded.find("key Right\n"), std::string::npos) << recorded;
@@ -197,7 +259,8 @@ TEST_F(RecordingTest, AStoredRecordingOfEveryNamedKeyIsRecordedAgainByteForByte)
     headless.set_calendar_start_us(plan.calendar_start_us);
     headless.scheduled_input() = std::move(plan.input);
     std::string recorded;
-    recording_start([&](const std::string& line) { recorded += line; }, game_check_words);
+    // Stored before recordings carried their start.
+    recording_start([&](const std::string& line) { recorded += line; }, game_check_words, {});
     try {
         shell::vorka_main();
         ADD_FAILURE() << "the program did not end";

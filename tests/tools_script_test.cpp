@@ -63,12 +63,44 @@ TEST(ScriptParser, ReportsTheFirstLineItCannotRead) {
         {"clock 2026-01-01T00:00:00.12x\n", 1},
         {"close now\n", 1},
         {"expect\n", 1},
+        {"wait 1\nscores none\n", 2},
+        {"clock 2026-01-01T00:00:00\nlibrary 0123456789abcdef\nscores\n", 3},
+        {"scores none\nscores none\n", 2},
+        {"scores 2e2e\n", 1},
+        {"scores none\nclock 2026-01-01T00:00:00\n", 2},
+        {"library 0123456789abcdeg\n", 1},
+        {"library 0123456789abcdef0\n", 1},
+        {"library 0123456789abcdef\nlibrary 0123456789abcdef\n", 2},
     };
     for (const auto& [text, line] : cases) {
         const ParsedScript script = parse_script(text);
         EXPECT_EQ(script.error_line, line) << text;
         EXPECT_FALSE(script.error.empty()) << text;
         EXPECT_TRUE(script.lines.empty()) << text;
+    }
+}
+
+TEST(ScriptParser, ReadsTheStartARecordingCarries) {
+    const std::string table(520, 'A');
+    const struct {
+        std::string text;
+        RecordedStart::Scores scores;
+        std::string library;
+    } cases[] = {
+        {"clock 2026-01-01T00:00:00\nscores none\nlibrary 0123456789abcdef\nwait 1\n",
+         RecordedStart::Scores::none, "0123456789abcdef"},
+        {"library 0123456789ABCDEF\nscores " + table + "\nkey a\n", RecordedStart::Scores::table,
+         "0123456789ABCDEF"},
+        {"wait 1\n", RecordedStart::Scores::unknown, ""},
+    };
+    for (const auto& c : cases) {
+        const ParsedScript script = parse_script(c.text);
+        ASSERT_EQ(script.error_line, 0) << c.text << script.error;
+        EXPECT_EQ(script.start.scores, c.scores) << c.text;
+        EXPECT_EQ(script.start.library, c.library) << c.text;
+        EXPECT_EQ(script.start.score_bytes,
+                  c.scores == RecordedStart::Scores::table ? std::string(260, '\xaa') : "");
+        EXPECT_NE(script.lines.back().kind, ScriptLine::Kind::clock) << "the start is no line";
     }
 }
 
@@ -138,6 +170,19 @@ TEST_F(ScriptRun, WithoutTheImageLibraryTheProgramSaysSoAndEnds) {
     const ToolRun run = run_tool("wait 5\n");
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_EQ(run.output, "Error opening VORKA.IMG image file.\n");
+}
+
+TEST_F(ScriptRun, AnotherTitleLibraryIsOneLineOfWarning) {
+    std::filesystem::copy_file(VORKA_IMAGE_FILE, "vorka.img");
+    const std::string own = "library " + image_library_name("vorka.img") + "\nwait 1\n";
+    const ToolRun same = run_tool(own);
+    EXPECT_EQ(same.exit_code, 0);
+    EXPECT_EQ(same.output, "");
+    const ToolRun other = run_tool("library 0123456789abcdef\nwait 1\n");
+    EXPECT_EQ(other.exit_code, 0);
+    EXPECT_EQ(other.output,
+              "vorka-script: the recording was played with another title library than vorka.img; "
+              "only the title picture may differ\n");
 }
 
 TEST_F(ScriptRun, ABadLineIsReportedWithItsNumber) {

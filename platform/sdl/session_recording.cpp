@@ -13,6 +13,7 @@
 
 #include "platform/sdl/sdl_backend.h"
 #include "platform/session_recorder.h"
+#include "tools/script/recording_start.h"
 #include "tools/script/replay_plan.h"
 #include "tools/script/script_parser.h"
 #include "tools/script/session_check.h"
@@ -43,7 +44,7 @@ void start_recording(std::vector<File> files) {
                 std::fflush(file.get());
             }
         },
-        game_check_words);
+        game_check_words, recording_start_lines());
 }
 
 // Leaves the newest `keep` recordings of the folder (their names sort by date and time).
@@ -61,8 +62,9 @@ void keep_newest(const fs::path& folder, int keep) {
     }
 }
 
-// A fresh folder for the replay, with copies of the files the game reads and writes.
-bool enter_replay_folder() {
+// A fresh folder for the replay, with a copy of the image library and the score file the
+// recording started with (a copy of the current folder's, when the recording does not say).
+bool enter_replay_folder(const RecordedStart& start) {
     std::error_code error;
     const fs::path from = fs::current_path(error);
     std::string pattern = (fs::temp_directory_path(error) / "vorka-replay-XXXXXX").string();
@@ -70,10 +72,16 @@ bool enter_replay_folder() {
         return false;
     }
     const fs::path folder = pattern;
-    for (const char* name : {"vorka.img", "vorka.dat"}) {
+    auto copy = [&](const char* name) {
         if (fs::exists(from / name, error)) {
             fs::copy_file(from / name, folder / name, error);
         }
+    };
+    copy("vorka.img");
+    if (start.scores == RecordedStart::Scores::unknown) {
+        copy("vorka.dat");
+    } else if (!write_recorded_scores(start, folder.string())) {
+        return false;
     }
     fs::current_path(folder, error);
     return !error;
@@ -129,7 +137,8 @@ int replay_session(SdlBackend& backend, const std::string& path) {
         return 2;
     }
     ReplayPlan plan = plan_replay(script, backend.calendar_start_us());
-    if (!enter_replay_folder()) {
+    warn_of_another_library(plan.start, "vorka.img", "vorka");
+    if (!enter_replay_folder(plan.start)) {
         std::fputs("vorka: cannot make a folder for the replay\n", stderr);
         return 2;
     }

@@ -10,6 +10,7 @@
 #include "platform/session_recorder.h"
 #include "platform/web/browser.h"
 #include "platform/web/web_backend.h"
+#include "tools/script/recording_start.h"
 #include "tools/script/replay_plan.h"
 #include "tools/script/script_parser.h"
 #include "tools/script/session_check.h"
@@ -43,18 +44,21 @@ bool write_whole(const std::string& path, const std::string& text) {
     return std::fclose(file) == 0 && written;
 }
 
-bool enter_replay_folder() {
+// The replay's folder, with a copy of the image library and the score file the recording started
+// with (a copy of the browser's, when the recording does not say).
+bool enter_replay_folder(const RecordedStart& start) {
     if (mkdir(REPLAY_FOLDER, 0755) != 0) {
         return false;
     }
-    for (const char* name : {"vorka.img", "vorka.dat"}) {
+    auto copy = [](const char* name) {
         std::string bytes;
-        if (read_whole(name, bytes) &&
-            !write_whole(std::string(REPLAY_FOLDER) + "/" + name, bytes)) {
-            return false;
-        }
-    }
-    return chdir(REPLAY_FOLDER) == 0;
+        return !read_whole(name, bytes) ||
+               write_whole(std::string(REPLAY_FOLDER) + "/" + name, bytes);
+    };
+    const bool scores = start.scores == RecordedStart::Scores::unknown
+                            ? copy("vorka.dat")
+                            : write_recorded_scores(start, REPLAY_FOLDER);
+    return copy("vorka.img") && scores && chdir(REPLAY_FOLDER) == 0;
 }
 
 }  // namespace
@@ -62,7 +66,7 @@ bool enter_replay_folder() {
 void record_session(WebBackend& backend) {
     backend.set_display_opened([] {
         recording_start([](const std::string& line) { browser_record_line(line.c_str()); },
-                        game_check_words);
+                        game_check_words, recording_start_lines());
     });
 }
 
@@ -76,7 +80,8 @@ int replay_session(WebBackend& backend, const std::string& path) {
         return 2;
     }
     ReplayPlan plan = plan_replay(script, backend.calendar_start_us());
-    if (!enter_replay_folder()) {
+    warn_of_another_library(plan.start, "vorka.img", "vorka");
+    if (!enter_replay_folder(plan.start)) {
         std::fputs("vorka: cannot make a folder for the replay\n", stderr);
         return 2;
     }

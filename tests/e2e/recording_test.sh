@@ -45,11 +45,14 @@ check_replays() {
     [ "$game_code" = 1 ] || fail "exit code $game_code"
     [ ! -s "$folder.err" ] || fail "wrote to standard error: $(cat "$folder.err")"
     grep -q '^expect score=' "$recording" || fail "the recording has no final check"
+    grep -q '^scores none$' "$recording" || fail "the recording does not say it began without scores"
 
     mkdir "$replay"
     cp "$library" "$replay/"
+    # Without its scores line the replay plays on the folder's score file, which is the one the
+    # game began with (none), and leaves it here to compare.
     awk -v last="$(grep -c '^key' "$recording")" \
-        '$1 == "key" && ++keys == last { print "snap last.png" } { print }' \
+        '$1 == "key" && ++keys == last { print "snap last.png" } $1 != "scores" { print }' \
         "$recording" > "$replay/session.vorka"
     local code=0
     (cd "$replay" && "$vorka_script" session.vorka > "$replay.out" 2>&1) || code=$?

@@ -180,6 +180,31 @@ async function storedScoreFile(page) {
   }));
 }
 
+// Puts a score file into the browser's storage, as the page keeps it.
+async function storeScoreFile(page, bytes) {
+  await page.evaluate((kept) => new Promise((resolve, reject) => {
+    const request = indexedDB.open('vorka', 1);
+    request.onsuccess = () => {
+      const put = request.result.transaction('files', 'readwrite').objectStore('files')
+        .put(new Uint8Array(kept).buffer, 'vorka.dat');
+      put.onsuccess = resolve;
+      put.onerror = reject;
+    };
+    request.onerror = reject;
+  }), Array.from(bytes));
+}
+
+// Ten scores better than any of a short game: its name keys would go to "Exit Vorka?".
+function betterScoreFile() {
+  const table = Buffer.alloc(260);
+  for (let place = 0; place < 10; ++place) {
+    table.write('..........', place * 26, 'latin1');
+    table.writeInt32LE(2000000000 - place, place * 26 + 11);
+    table.write('  -  -    ', place * 26 + 15, 'latin1');
+  }
+  return table;
+}
+
 async function main() {
   const title = nativeSnapshot('title', 'wait 3\n');
   const menu = nativeSnapshot('menu', 'wait 7\n');
@@ -266,8 +291,14 @@ async function main() {
   }
   console.log(`ok: a held key typed ${held} keys, and 1 when the page lost the keyboard`);
 
-  // The saved replay, chosen on the page, plays back to the same picture as the native tool
-  // replaying it over the same score file, and leaves the player's scores untouched.
+  // The saved replay, chosen on the page whose storage holds ten better scores, plays back from
+  // the table it carries (none) to the same picture as the native tool replaying it in a folder
+  // of other scores, and leaves the player's scores untouched.
+  if (!/^scores none$/m.test(recording)) {
+    fail(`the recording does not say it began without a score file:\n${recording}`);
+  }
+  const better = betterScoreFile();
+  await storeScoreFile(page, better);
   const replayFile = path.join(work, 'session.vorka');
   fs.writeFileSync(replayFile, recording);
   await Promise.all([page.waitForNavigation(),
@@ -277,7 +308,7 @@ async function main() {
     { 'vorka.dat': scoreFile }), 'the replay in the page, hurried with Tab', 10);
   await page.keyboard.up('Tab');
   const afterReplay = Buffer.from(await storedScoreFile(page));
-  if (!afterReplay.equals(scoreFile)) {
+  if (!afterReplay.equals(better)) {
     fail('the replay changed the player\'s score file');
   }
   console.log('ok: the replay left the player\'s score file as it was');

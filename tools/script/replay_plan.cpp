@@ -4,7 +4,7 @@
 #include <vector>
 
 ReplayPlan plan_replay(const ParsedScript& script, int64_t calendar_start_us) {
-    ReplayPlan plan{ScheduledInput{}, calendar_start_us, {}};
+    ReplayPlan plan{ScheduledInput{}, calendar_start_us, {}, script.start};
     int64_t moment_us = 0;
     for (const ScriptLine& line : script.lines) {
         switch (line.kind) {

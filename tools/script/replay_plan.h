@@ -12,6 +12,7 @@ struct ReplayPlan {
     ScheduledInput input;
     int64_t calendar_start_us;
     std::string expected;  // the words of the check line; empty when the recording has none
+    RecordedStart start;
 };
 
 // The plan of a parsed script; calendar_start_us stands when the script has no clock line. Snap

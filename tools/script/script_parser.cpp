@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/keyboard.h"
+#include "scores/score_file.h"
 
 namespace {
 
@@ -135,6 +136,52 @@ std::vector<std::string> words_of(std::string_view line) {
     }
 }
 
+// Bytes written as two lower- or upper-case hex digits each; empty when they are not.
+std::optional<std::string> parse_hex(const std::string& text) {
+    if (text.size() % 2 != 0 || text.find_first_not_of("0123456789abcdefABCDEF") != text.npos) {
+        return std::nullopt;
+    }
+    auto nibble = [](char digit) {
+        return std::isdigit(static_cast<unsigned char>(digit)) != 0
+                   ? digit - '0'
+                   : std::tolower(static_cast<unsigned char>(digit)) - 'a' + 10;
+    };
+    std::string bytes;
+    for (size_t i = 0; i < text.size(); i += 2) {
+        bytes += static_cast<char>(nibble(text[i]) * 16 + nibble(text[i + 1]));
+    }
+    return bytes;
+}
+
+// A scores or library line into start; an error, or empty.
+std::string parse_start_line(const std::string& command, const std::vector<std::string>& args,
+                             RecordedStart& start) {
+    if (command == "scores") {
+        if (start.scores != RecordedStart::Scores::unknown) {
+            return "scores comes once";
+        }
+        if (args.size() == 1 && args[0] == "none") {
+            start.scores = RecordedStart::Scores::none;
+            return {};
+        }
+        const auto bytes = args.size() == 1 ? parse_hex(args[0]) : std::nullopt;
+        if (!bytes || bytes->size() != scores::SCORE_ENTRIES * scores::SCORE_ENTRY_BYTES) {
+            return "scores wants none or the 260 bytes of the table in hex";
+        }
+        start.scores = RecordedStart::Scores::table;
+        start.score_bytes = *bytes;
+        return {};
+    }
+    if (!start.library.empty()) {
+        return "library comes once";
+    }
+    if (args.size() != 1 || args[0].size() != 16 || !parse_hex(args[0])) {
+        return "library wants its name, 16 hex digits";
+    }
+    start.library = args[0];
+    return {};
+}
+
 }  // namespace
 
 std::optional<ScriptKey> parse_script_key(const std::string& name) {
@@ -166,6 +213,7 @@ ParsedScript parse_script(const std::string& text) {
         script.error = why;
         script.lines.clear();
         script.line_numbers.clear();
+        script.start = RecordedStart{};
         return script;
     };
     for (size_t start = 0; start < text.size();) {
@@ -179,8 +227,22 @@ ParsedScript parse_script(const std::string& text) {
         }
         const std::string command = args[0];
         args.erase(args.begin());
+        const bool only_clock_before =
+            script.lines.empty() ||
+            (script.lines.size() == 1 && script.lines[0].kind == ScriptLine::Kind::clock);
+        if (command == "scores" || command == "library") {
+            if (!only_clock_before) {
+                return fail(command + " must come before every line but clock");
+            }
+            if (const std::string why = parse_start_line(command, args, script.start);
+                !why.empty()) {
+                return fail(why);
+            }
+            continue;
+        }
         if (command == "clock") {
-            if (!script.lines.empty()) {
+            if (!script.lines.empty() || script.start.scores != RecordedStart::Scores::unknown ||
+                !script.start.library.empty()) {
                 return fail("clock must come before every other line");
             }
             auto seconds = args.size() == 1 ? parse_calendar(args[0]) : std::nullopt;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/script/recording_start.h"
+
 struct ScriptKey {
     uint8_t character;
     uint8_t scan;
@@ -20,7 +22,8 @@ struct ScriptLine {
 };
 
 struct ParsedScript {
-    std::vector<ScriptLine> lines;  // comments and blank lines left out
+    RecordedStart start;            // the scores and library lines
+    std::vector<ScriptLine> lines;  // comments, blank lines and the start's lines left out
     std::vector<int> line_numbers;  // 1-based number of each line in the text
     int error_line = 0;  // 1-based number of the first line that cannot be read; 0 if none
     std::string error;

@@ -10,6 +10,7 @@
 #include "platform/kit_reset.h"
 #include "platform/screen_pages.h"
 #include "platform/session_recorder.h"
+#include "scores/score_file.h"
 #include "shell/main_loop.h"
 #include "tools/script/png_snapshot.h"
 #include "tools/script/session_check.h"
@@ -87,12 +88,27 @@ int run_script(const ParsedScript& script) {
     kit_reset();
     shell::reset_game_state();
     const std::string expected = schedule_lines(script, headless);
+    warn_of_another_library(script.start, "vorka.img", "vorka-script");
+    // A recording that carries its score table plays on a private copy of it.
+    const std::string private_folder = make_private_score_folder(script.start);
+    if (script.start.scores != RecordedStart::Scores::unknown) {
+        if (private_folder.empty()) {
+            std::fputs("vorka-script: cannot make a folder for the recorded score file\n", stderr);
+            return 2;
+        }
+        scores::score_file_path = private_folder + "/" + scores::SCORE_FILE_NAME;
+    }
+    int code = 2;
     try {
         shell::vorka_main();
     } catch (const ProgramExit& exit) {
-        return checked_exit_code(exit.code, expected, "vorka-script");
+        code = checked_exit_code(exit.code, expected, "vorka-script");
     } catch (const LineFailure& failure) {
         std::fprintf(stderr, "vorka-script: line %d: %s\n", failure.line, failure.why.c_str());
-        return 2;
     }
+    if (!private_folder.empty()) {
+        remove_private_score_folder(private_folder);
+        scores::score_file_path = scores::SCORE_FILE_NAME;
+    }
+    return code;
 }
