@@ -65,8 +65,15 @@ expect_replayed_scores() {
     local replay=$work/$case_name.replay code=0
     mkdir "$replay"
     cp "$library" "$replay/"
-    [ ! -f "$work/$case_name.start.dat" ] || cp "$work/$case_name.start.dat" "$replay/vorka.dat"
-    (cd "$replay" && "$vorka_script" "$recording" > "$replay.out" 2>&1) || code=$?
+    local start=none
+    if [ -f "$work/$case_name.start.dat" ]; then
+        cp "$work/$case_name.start.dat" "$replay/vorka.dat"
+        start=$(head -c 260 "$replay/vorka.dat" | od -An -v -tx1 | tr -d ' \n')
+    fi
+    grep -qx "scores $start" "$recording" || fail "the recording does not carry the start's table"
+    # Without its scores line the replay plays on the folder's score file, and leaves it here.
+    grep -v '^scores ' "$recording" > "$replay/session.vorka"
+    (cd "$replay" && "$vorka_script" session.vorka > "$replay.out" 2>&1) || code=$?
     [ "$code" = 1 ] || fail "the replay ended with exit code $code: $(cat "$replay.out")"
     cmp "$folder/vorka.dat" "$replay/vorka.dat" || fail "the score file is not the replay's"
 }
