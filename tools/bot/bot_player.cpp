@@ -11,6 +11,7 @@
 #include "screens/settings.h"
 #include "shell/key_buffer.h"
 #include "shell/main_loop.h"
+#include "tools/script/recording_start.h"
 #include "tools/script/session_check.h"
 
 namespace bot {
@@ -94,7 +95,7 @@ GameResult BotPlayer::play() {
     kit_reset();
     shell::reset_game_state();
     recording_start([this](const std::string& line) { result_.recording += line; },
-                    game_check_words);
+                    game_check_words, recording_start_lines());
     try {
         shell::vorka_main();
     } catch (const ProgramExit& exit) {
