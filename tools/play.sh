@@ -7,8 +7,8 @@ cd "$source_dir"
 
 tools/install-packages.sh build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev
 
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORKA_BUILD_TESTS=OFF
-cmake --build build/release
+cmake --preset release
+cmake --build --preset release
 
 data_dir="${XDG_DATA_HOME:-$HOME/.local/share}/vorka"
 mkdir -p "$data_dir"

@@ -13,32 +13,26 @@ tools/install-packages.sh build-essential cmake ninja-build pkg-config libgtest-
 clang_major=$(clang -dumpversion | cut -d. -f1)
 tools/install-packages.sh "libclang-rt-$clang_major-dev"
 
+# Each build is a preset of CMakePresets.json, so that one of its steps can be run by hand alone.
 # With the web page: its WebAssembly vorka-script under node and the page in headless Chromium.
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORKA_WERROR=ON -DVORKA_TEST_WEB=ON
-cmake --build build/test
-ctest --test-dir build/test --output-on-failure -j "$(nproc)"
+cmake --preset test
+cmake --build --preset test
+ctest --preset test -j "$(nproc)"
 
 # Under the sanitizers every report, also one from a program that a test starts, is written to a
 # file in build/asan/reports: any file there fails the run, whatever the test made of the exit.
-# Built with clang, whose one runtime writes the reports of both sanitizers to those files.
-# The soak plays fewer games here, as each costs ten times as much. The tests of the real window
-# run without the leak check: Mesa's GL driver leaks and is unloaded before the check, so that its
-# leaks cannot be told from ours; every other report still counts.
-sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-cmake -S . -B build/asan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE= \
-    -DVORKA_WERROR=ON -DVORKA_SOAK_GAMES=160 -DCMAKE_CXX_FLAGS="-O1 -g1 $sanitizers" \
-    -DCMAKE_EXE_LINKER_FLAGS="$sanitizers"
-cmake --build build/asan
+# Built with clang, whose one runtime writes the reports of both sanitizers to those files (the
+# test presets set the options). The soak plays fewer games here, as each costs ten times as much.
+# The tests of the real window run without the leak check: Mesa's GL driver leaks and is unloaded
+# before the check, so that its leaks cannot be told from ours; every other report still counts.
+cmake --preset asan
+cmake --build --preset asan
 reports="$PWD/build/asan/reports"
 rm -rf "$reports"
 mkdir -p "$reports"
-asan_options="log_path=$reports/asan:abort_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1"
-ubsan_options="log_path=$reports/ubsan:print_stacktrace=1:halt_on_error=1"
 status=0
-ASAN_OPTIONS="$asan_options:detect_leaks=1" UBSAN_OPTIONS="$ubsan_options" \
-    ctest --test-dir build/asan --output-on-failure -j "$(nproc)" -E '^Window' || status=$?
-ASAN_OPTIONS="$asan_options:detect_leaks=0" UBSAN_OPTIONS="$ubsan_options" \
-    ctest --test-dir build/asan --output-on-failure -j "$(nproc)" -R '^Window' || status=$?
+ctest --preset asan -j "$(nproc)" || status=$?
+ctest --preset asan-window -j "$(nproc)" || status=$?
 if [ -n "$(ls -A "$reports")" ]; then
     echo "Sanitizer reports:"
     cat "$reports"/*
@@ -48,9 +42,8 @@ fi
 
 # Each fuzzer for 60 seconds, all at once, from its seeds and the inputs that once failed; a
 # crash leaves the input in build/fuzzers/artifacts, to be kept in tests/data/fuzz/<harness>/.
-cmake -S . -B build/fuzzers -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVORKA_WERROR=ON -DVORKA_BUILD_FUZZERS=ON -DVORKA_BUILD_TESTS=OFF -DVORKA_BUILD_WINDOW=OFF
-cmake --build build/fuzzers
+cmake --preset fuzzers
+cmake --build --preset fuzzers
 harnesses=(image_library score_file script_parser)
 pids=()
 for harness in "${harnesses[@]}"; do
