@@ -11,8 +11,8 @@
 #include "screens/key_help.h"
 #include "screens/settings.h"
 #include "tests/render_picture_checks.h"
+#include "tests/support/golden.h"
 #include "tests/support/kit_fixture.h"
-#include "tests/support/script_tool.h"
 
 namespace {
 
@@ -101,15 +101,7 @@ TEST_F(GameScreenTest, EmptyPitOfEachDepthIsItsGoldenPicture) {
         }
         EXPECT_EQ(page_pixel(1, c.xs[0] + 1, c.ys[0] + 1), screens::background_color);
 
-        const std::vector<uint8_t> golden = read_snapshot(
-            std::string(VORKA_TEST_DATA) + "/golden/empty_pit_" + std::to_string(c.depth) + ".png");
-        ASSERT_EQ(golden.size(), sizeof(PagePixels));
-        const uint8_t* drawn = &page_pixels(1)[0][0];
-        int differing = 0;
-        for (size_t i = 0; i < golden.size(); ++i) {
-            differing += drawn[i] != golden[i];
-        }
-        EXPECT_EQ(differing, 0) << "pixels unlike the golden picture";
+        EXPECT_TRUE(page_matches_golden("empty_pit_" + std::to_string(c.depth), 1));
     }
 }
 

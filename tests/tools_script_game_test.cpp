@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/private/font_8x14.h"
+#include "tests/support/golden.h"
 #include "tests/support/script_tool.h"
 #include "tests/support/temp_folder.h"
 
@@ -68,16 +69,13 @@ class GameReplay : public ::testing::Test {
 // recounted layers, the first block (five cubes) and the panels, pixel for pixel as the golden
 // picture, which was checked at the places below.
 TEST_F(GameReplay, ASkillFiveGameStartsWithThePictureOfTheGoldenSnapshot) {
-    // The first block is dealt half a second into a calendar second, after the game screen's
-    // dissolve, so a little more or less drawing time deals the same kind.
-    const auto states = run("clock 2026-03-04T05:06:10\n" + std::string(TO_MENU) +
-                                "key k k k k\nwait 0.35\nkey Enter\nwait 2.65\n"
-                                "snap start.png\nstate s0.json\n",
-                            1);
-    EXPECT_EQ(state_number(states[0], "skill_level"), 5);
-    EXPECT_EQ(state_number(states[0], "block_type"), 13);
-    EXPECT_EQ(state_number(states[0], "blocks_used"), 0);
-    const std::vector<uint8_t> snap = read_snapshot("start.png");
+    const ToolRun result = run_golden_script("skill5_start");
+    ASSERT_EQ(result.exit_code, 0) << result.output;
+    const std::string state = read_file("skill5_start.json");
+    EXPECT_EQ(state_number(state, "skill_level"), 5);
+    EXPECT_EQ(state_number(state, "block_type"), 13);
+    EXPECT_EQ(state_number(state, "blocks_used"), 0);
+    const std::vector<uint8_t> snap = read_snapshot("skill5_start.png");
     ASSERT_EQ(snap.size(), 640u * 350u);
 
     // Layer counts at row 8 + L, column 4, in the layer's colour on the box's colour 7: the lower
@@ -96,14 +94,7 @@ TEST_F(GameReplay, ASkillFiveGameStartsWithThePictureOfTheGoldenSnapshot) {
     EXPECT_EQ(snap[346 * 640 + 300], 1);
     EXPECT_EQ(snap[200 * 640 + 519], 0);
 
-    const std::vector<uint8_t> golden =
-        read_snapshot(std::string(VORKA_TEST_DATA) + "/golden/skill5_start.png");
-    ASSERT_EQ(golden.size(), snap.size());
-    int differing = 0;
-    for (size_t i = 0; i < snap.size(); ++i) {
-        differing += snap[i] != golden[i];
-    }
-    EXPECT_EQ(differing, 0) << "pixels unlike the golden picture";
+    EXPECT_TRUE(matches_golden("skill5_start"));
 }
 
 TEST_F(GameReplay, SpaceLandsTheBlockAtTheNextSecondWithFactorSixteen) {
