@@ -17,11 +17,6 @@
 
 namespace {
 
-// A guarantee broken: ends the game at once.
-struct Broken {
-    std::string what;
-};
-
 struct GameKey {
     uint8_t character;
     uint8_t scan;
@@ -41,19 +36,6 @@ constexpr int ESC_ONE_IN = 3000;  // keys pressed
 constexpr int POLLS_PER_KEY = 200;
 // How far a look at the keyboard that finds nothing lets time run on.
 constexpr int64_t IDLE_STEP_US = 1000;
-
-// Colours that only the falling block uses in a game. The whole page is looked at without an
-// early stop, which lets the compiler compare many pixels at a time.
-bool shows_falling_block(const PagePixels& page) {
-    const uint8_t* pixels = &page[0][0];
-    const uint8_t fill = static_cast<uint8_t>(screens::active_color);
-    const uint8_t frame = static_cast<uint8_t>(screens::active_frame_color);
-    uint8_t found = 0;
-    for (size_t i = 0; i < sizeof(PagePixels); ++i) {
-        found |= static_cast<uint8_t>((pixels[i] == fill) | (pixels[i] == frame));
-    }
-    return found != 0;
-}
 
 bool key_char_was_esc() {
     return shell::key_char == shell::KEY_ESC;
@@ -95,10 +77,13 @@ std::string SoakPlayer::play(const SoakSettings& settings) {
     try {
         shell::play_game();
         // The game is over: a block that could not enter was dealt but never put in the pit.
-        check_guarantees(key_char_was_esc() ? BlockState::in_pit : BlockState::refused_entry);
+        guarantees_.check(key_char_was_esc() ? GameGuarantees::BlockState::in_pit
+                                             : GameGuarantees::BlockState::refused_entry);
     } catch (const Broken& broken) {
+        mechanics_blocks_ = mechanics::blocks_used;
         return broken.what;
     }
+    mechanics_blocks_ = mechanics::blocks_used;
     install_backend(nullptr);
     return {};
 }
@@ -107,7 +92,7 @@ void SoakPlayer::take_input(int64_t now_us, BackendInput& input) {
     HeadlessBackend::take_input(now_us, input);
     if (visual_page_version() != checked_version_) {
         checked_version_ = visual_page_version();
-        check_guarantees(BlockState::in_pit);
+        guarantees_.check(GameGuarantees::BlockState::in_pit);
     }
     if (keyboard_ring_count() == 0 && random_() % POLLS_PER_KEY == 0) {
         press_random_key();
@@ -141,62 +126,4 @@ void SoakPlayer::press_random_key() {
 void SoakPlayer::press(uint8_t character, uint8_t scan) {
     keys_.push_back(PressedKey{now_us(), character, scan});
     keyboard_ring_push(character, scan);
-}
-
-void SoakPlayer::check_guarantees(BlockState block) {
-    using namespace mechanics;
-    const int depth = screens::pit_depth;
-    if (block == BlockState::in_pit && active_block.cube_count > 0) {
-        int active = 0;
-        for (int x = 0; x < PIT_SIZE; ++x) {
-            for (int y = 0; y < PIT_SIZE; ++y) {
-                for (int layer = 0; layer < PIT_LAYERS; ++layer) {
-                    if (pit_grid[x][y][layer] == CELL_ACTIVE) {
-                        ++active;
-                        if (layer >= depth) {
-                            throw Broken{"an active cell below the floor"};
-                        }
-                    }
-                }
-            }
-        }
-        if (active != active_block.cube_count) {
-            throw Broken{"the active cells are not the falling block's cubes"};
-        }
-        if (test_block_position() != FIT_FREE) {
-            throw Broken{"the falling block is outside the pit or on a frozen cube"};
-        }
-    }
-    for (int layer = 0; layer < depth; ++layer) {
-        int frozen = 0;
-        for (int x = 0; x < PIT_SIZE; ++x) {
-            for (int y = 0; y < PIT_SIZE; ++y) {
-                frozen += pit_grid[x][y][layer] == CELL_FROZEN;
-            }
-        }
-        if (frozen != layer_fill[layer]) {
-            throw Broken{"layer_fill differs from a recount in layer " + std::to_string(layer)};
-        }
-        if (frozen == LAYER_CELLS) {
-            throw Broken{"a full layer stayed after the clearing, layer " + std::to_string(layer)};
-        }
-    }
-    if (score < last_score_) {
-        throw Broken{"the score fell"};
-    }
-    last_score_ = score;
-    if (blocks_used != blocks_seen_) {
-        if (blocks_used != blocks_seen_ + 1) {
-            throw Broken{"more than one block landed in one step"};
-        }
-        expected_cubes_ = static_cast<int16_t>(expected_cubes_ + falling_cubes_);
-        blocks_seen_ = blocks_used;
-    }
-    if (cubes_used != expected_cubes_) {
-        throw Broken{"cubes_used differs from the cubes of the landed blocks"};
-    }
-    falling_cubes_ = active_block.cube_count;
-    if (shows_falling_block(page_pixels(1))) {
-        throw Broken{"page 1 shows the falling block"};
-    }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/headless/headless_backend.h"
+#include "tests/soak/game_guarantees.h"
 
 struct SoakSettings {
     int16_t pit_depth;
@@ -36,16 +37,12 @@ class SoakPlayer : public HeadlessBackend {
     std::string play(const SoakSettings& settings);
 
     const std::vector<PressedKey>& keys() const { return keys_; }
-    int32_t final_score() const { return last_score_; }
-    int16_t blocks() const { return blocks_seen_; }
+    int16_t blocks() const { return mechanics_blocks_; }
 
     void take_input(int64_t now_us, BackendInput& input) override;
     int64_t idle(int64_t now_us, int64_t until_us) override;
 
   private:
-    enum class BlockState { in_pit, refused_entry };
-
-    void check_guarantees(BlockState block);
     void press_random_key();
     void press(uint8_t character, uint8_t scan);
 
@@ -53,8 +50,6 @@ class SoakPlayer : public HeadlessBackend {
     std::vector<PressedKey> keys_;
     std::string failure_;
     uint32_t checked_version_ = 0;
-    int32_t last_score_ = 0;
-    int16_t blocks_seen_ = 0;
-    int16_t expected_cubes_ = 0;
-    int16_t falling_cubes_ = 0;
+    GameGuarantees guarantees_;
+    int16_t mechanics_blocks_ = 0;
 };

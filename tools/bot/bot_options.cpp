@@ -17,9 +17,12 @@ const char* const BOT_USAGE =
     "  --depth N        pit depth, 16, 12 or 9 (16)\n"
     "  --quick-moves N  0 normal, 1 faster, 2 fastest (0)\n"
     "  --block-set N    0 small, 1 medium, 2 to 4 large 10%, 20%, 30% (1)\n"
+    "  --sound N        1 on, 0 off (1)\n"
     "  --games N        games to play, 1 to 100000 (1)\n"
     "  --seed S         the calendar seed of the first game; game i has seed S + i (1)\n"
     "  --cap N          end a game with Esc once N cubes are used, 0 for never (5000)\n"
+    "  --at-cap fill    at the cap, play on recklessly until the pit is full instead\n"
+    "  --style S        steady (clears each layer at once) or stacking (several at once)\n"
     "  --out FOLDER     where the recordings go (.)\n"
     "  --help           print this and exit\n";
 
@@ -71,6 +74,21 @@ BotOptions parse_bot_options(int argc, char** argv, std::string& error) {
             options.out_folder = value;
             continue;
         }
+        if (std::strcmp(name, "--style") == 0 || std::strcmp(name, "--at-cap") == 0) {
+            if (std::strcmp(value, "steady") == 0 && name[2] == 's') {
+                options.style.weights = &DEFAULT_WEIGHTS;
+            } else if (std::strcmp(value, "stacking") == 0 && name[2] == 's') {
+                options.style.weights = &STACKING_WEIGHTS;
+            } else if (std::strcmp(value, "fill") == 0 && name[2] == 'a') {
+                options.style.fill_at_cap = true;
+            } else if (std::strcmp(value, "esc") == 0 && name[2] == 'a') {
+                options.style.fill_at_cap = false;
+            } else {
+                error = std::string(name) + ": unknown value '" + value + "'";
+                return options;
+            }
+            continue;
+        }
         long number = 0;
         const auto take = [&](long low, long high) {
             if (!parse_number(value, low, high, number)) {
@@ -94,6 +112,8 @@ BotOptions parse_bot_options(int argc, char** argv, std::string& error) {
             s.quick_moves = static_cast<int>(number);
         } else if (std::strcmp(name, "--block-set") == 0 && take(0, 4)) {
             s.block_set = static_cast<int>(number);
+        } else if (std::strcmp(name, "--sound") == 0 && take(0, 1)) {
+            s.sound = number == 1;
         } else if (std::strcmp(name, "--games") == 0 && take(1, 100000)) {
             options.games = static_cast<int>(number);
         } else if (std::strcmp(name, "--seed") == 0 && take(0, 1000000000)) {

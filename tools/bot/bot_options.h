@@ -13,6 +13,7 @@ struct BotOptions {
     int games = 1;
     uint32_t seed = 1;  // game i's calendar comes from seed + i
     int cube_cap = 5000;
+    BotStyle style;
     std::string out_folder = ".";
     bool help = false;
 };

@@ -47,11 +47,14 @@ std::deque<TypedKey> setting_keys(const BotSettings& s) {
     }
     const int depth_steps = s.depth == 9 ? 1 : s.depth == 12 ? 2 : 0;  // 16, 9, 12, 16
     const int set_steps = (s.block_set - screens::INITIAL_BLOCK_SET + 5) % 5;
-    if (depth_steps + s.quick_moves + set_steps > 0) {
+    if (depth_steps + s.quick_moves + set_steps > 0 || !s.sound) {
         keys.push_back(key_of('c'));
         keys.insert(keys.end(), depth_steps, key_of('v'));
         keys.insert(keys.end(), s.quick_moves, key_of('w'));
         keys.insert(keys.end(), set_steps, key_of('x'));
+        if (!s.sound) {
+            keys.push_back(key_of('y'));
+        }
     }
     keys.push_back(ENTER);
     return keys;
@@ -84,8 +87,9 @@ int frozen_cubes(const PitCells& pit) {
 
 }  // namespace
 
-BotPlayer::BotPlayer(const BotSettings& settings, int64_t calendar_start_us, int cube_cap)
-    : settings_(settings), cube_cap_(cube_cap), queued_(setting_keys(settings)) {
+BotPlayer::BotPlayer(const BotSettings& settings, int64_t calendar_start_us, int cube_cap,
+                     BotStyle style)
+    : settings_(settings), cube_cap_(cube_cap), style_(style), queued_(setting_keys(settings)) {
     set_stop_when_events_done(false);
     set_calendar_start_us(calendar_start_us);
 }
@@ -155,7 +159,7 @@ void BotPlayer::count_landing() {
 
 void BotPlayer::plan(const PitCells& pit, const BlockCells& block) {
     const double started = thread_cpu_us();
-    plan_ = best_placement(pit, block, DEFAULT_WEIGHTS);
+    plan_ = best_placement(pit, block, *style_.weights);
     const double spent = thread_cpu_us() - started;
     result_.think_us_total += spent;
     result_.think_us_max = std::max(result_.think_us_max, spent);
@@ -182,8 +186,11 @@ bool BotPlayer::next_game_key(TypedKey& key) {
     }
     if (mechanics::blocks_used != planned_block_) {
         planned_block_ = mechanics::blocks_used;
-        if (cube_cap_ > 0 && mechanics::cubes_used >= cube_cap_) {
+        if (cube_cap_ > 0 && mechanics::cubes_used >= cube_cap_ && !result_.capped) {
             result_.capped = true;
+            style_.weights = &RECKLESS_WEIGHTS;
+        }
+        if (result_.capped && !style_.fill_at_cap) {
             phase_ = Phase::after_game;
             queued_ = after_game_keys();
             key = ESC;

@@ -20,6 +20,13 @@ struct BotSettings {
     int depth = 16;       // 16, 12 or 9
     int quick_moves = 0;  // 0 normal, 1 faster, 2 fastest
     int block_set = 1;    // 0 small, 1 medium, 2 to 4 large
+    bool sound = true;
+};
+
+// How the bot plays: its weighing of pits, and what it does at the cube cap.
+struct BotStyle {
+    const Weights* weights = &DEFAULT_WEIGHTS;
+    bool fill_at_cap = false;  // at the cap play on recklessly until the pit is full, not Esc
 };
 
 struct GameResult {
@@ -30,7 +37,7 @@ struct GameResult {
     int speed_level = 0;  // at the end
     int layers_cleared = 0;
     std::array<int, 6> clears_of_size{};  // [n]: clears of n layers at once
-    bool capped = false;                  // ended with Esc at the cube cap
+    bool capped = false;                  // the cube cap was reached
     int replans = 0;                      // plans made again after the game moved the block
     int slow_searches = 0;                // searches made again on the game's own steps
     double think_us_total = 0;            // CPU time of the placement searches
@@ -43,14 +50,20 @@ struct GameResult {
 class BotPlayer : public HeadlessBackend {
   public:
     // cube_cap: at a new block with at least this many cubes used, the bot ends the game with
-    // Esc (0: never).
-    BotPlayer(const BotSettings& settings, int64_t calendar_start_us, int cube_cap);
+    // Esc, or fills the pit as the style says (0: never).
+    BotPlayer(const BotSettings& settings, int64_t calendar_start_us, int cube_cap,
+              BotStyle style = {});
 
     // Plays the program from its title to its end; vorka.img must be in the current directory.
     GameResult play();
 
     void take_input(int64_t now_us, BackendInput& input) override;
     int64_t idle(int64_t now_us, int64_t until_us) override;
+
+  protected:
+    // In a game, from the first block the bot planned to the end of its game.
+    bool in_game() const { return phase_ == Phase::game && planned_block_ >= 0; }
+    const GameResult& result() const { return result_; }
 
   private:
     enum class Phase { menus, game, after_game };
@@ -63,6 +76,7 @@ class BotPlayer : public HeadlessBackend {
 
     BotSettings settings_;
     int cube_cap_;
+    BotStyle style_;
     Phase phase_ = Phase::menus;
     std::deque<TypedKey> queued_;  // menu and after-game keys still to type
     bool key_ready_ = false;

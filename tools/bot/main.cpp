@@ -84,7 +84,8 @@ int main(int argc, char** argv) {
     for (int game = 0; game < options.games; ++game) {
         const uint32_t seed = options.seed + static_cast<uint32_t>(game);
         fs::remove("vorka.dat", fs_error);
-        bot::BotPlayer player(options.settings, bot::calendar_for_seed(seed), options.cube_cap);
+        bot::BotPlayer player(options.settings, bot::calendar_for_seed(seed), options.cube_cap,
+                              options.style);
         const bot::GameResult result = player.play();
         const std::string name = "bot-" + std::to_string(seed) + ".vorka";
         if (!write_file(out / name, result.recording)) {

@@ -24,7 +24,7 @@ bool is_entry_column(int x, int y) {
 }  // namespace
 
 const Weights DEFAULT_WEIGHTS = {
-    .layers_cleared = -2.0,
+    .clear_of = {0, -2, -4, -6, -8, -10},
     .landing_height = 0.4,
     .holes = 6.0,
     .covering_cubes = 1.0,
@@ -34,6 +34,32 @@ const Weights DEFAULT_WEIGHTS = {
     .roughness = 0.35,
     .well_depth = 0.3,
     .entry_danger = 40.0,
+};
+
+const Weights STACKING_WEIGHTS = {
+    .clear_of = {0, 20, 12, -60, -120, -160},
+    .landing_height = 0.2,
+    .holes = 6.0,
+    .covering_cubes = 1.0,
+    .layers_with_holes = 3.0,
+    .aggregate_height = 0.0,
+    .max_height = 0.3,
+    .roughness = 0.3,
+    .well_depth = 0.0,
+    .entry_danger = 40.0,
+};
+
+const Weights RECKLESS_WEIGHTS = {
+    .clear_of = {0, 5, 5, 5, 5, 5},
+    .landing_height = -1.0,
+    .holes = 0.0,
+    .covering_cubes = 0.0,
+    .layers_with_holes = 0.0,
+    .aggregate_height = 0.0,
+    .max_height = -1.0,
+    .roughness = 0.0,
+    .well_depth = 0.0,
+    .entry_danger = 0.0,
 };
 
 PitCells frozen_pit() {
@@ -138,7 +164,7 @@ PitFeatures pit_features(const PitCells& pit, const BlockCells& landed) {
 
 double placement_cost(const PitFeatures& f, const Weights& w, int depth) {
     const int danger = std::max(0, f.entry_height - (depth - 3));
-    return w.layers_cleared * f.layers_cleared + w.landing_height * f.landing_height +
+    return w.clear_of[std::min(f.layers_cleared, 5)] + w.landing_height * f.landing_height +
            w.holes * f.holes + w.covering_cubes * f.covering_cubes +
            w.layers_with_holes * f.layers_with_holes + w.aggregate_height * f.aggregate_height +
            w.max_height * f.max_height + w.roughness * f.roughness + w.well_depth * f.well_depth +

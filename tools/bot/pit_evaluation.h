@@ -34,7 +34,7 @@ struct PitFeatures {
 };
 
 struct Weights {
-    double layers_cleared;
+    std::array<double, 6> clear_of;  // by the layers one landing completes, 0 to 5
     double landing_height;
     double holes;
     double covering_cubes;
@@ -46,7 +46,12 @@ struct Weights {
     double entry_danger;  // for each layer the entry columns reach into the top three
 };
 
+// Steady: clears each layer as soon as it can, and lives long.
 extern const Weights DEFAULT_WEIGHTS;
+// Stacking: keeps a shaft open and fills the layers beside it, to clear several at once.
+extern const Weights STACKING_WEIGHTS;
+// Reckless: builds up in the middle of the pit, for a game that ends by a full pit.
+extern const Weights RECKLESS_WEIGHTS;
 
 // The pit after the block (in the cells given) freezes and its full layers are removed, as the
 // game removes them: the layers above move down.
