@@ -5,7 +5,7 @@ set -euo pipefail
 source_dir="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$source_dir"
 
-tools/install-packages.sh build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev
+tools/install-packages.sh build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev librsvg2-bin
 
 cmake --preset release
 cmake --build --preset release
