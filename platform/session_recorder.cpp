@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/emulated_clock.h"
+#include "platform/program_version.h"
 #include "platform/screen_pages.h"
 
 namespace {
@@ -87,12 +88,18 @@ uint64_t fnv1a_64(const uint8_t* bytes, size_t count, uint64_t hash) {
     return hash;
 }
 
+std::string recording_heading() {
+    return std::string("# vorka ") + program_version() + ", recording format " +
+           std::to_string(RECORDING_FORMAT_VERSION) +
+           ": replay with vorka-script or vorka --replay";
+}
+
 void recording_start(RecordingSink new_sink, RecordingCheck new_check,
                      const std::vector<std::string>& start_lines) {
     sink = std::move(new_sink);
     check = std::move(new_check);
     written_us = 0;
-    write_line("# vorka session: replay with vorka-script or vorka --replay");
+    write_line(recording_heading());
     write_line("clock " + calendar_text(backend().calendar_start_us()));
     for (const std::string& line : start_lines) {
         write_line(line);

@@ -17,6 +17,15 @@ using RecordingSink = std::function<void(const std::string& line)>;
 // by the program, which knows the game; the kit adds the picture.
 using RecordingCheck = std::function<std::string()>;
 
+// The version of the recording format. 1: the lines clock, key, wait, close and expect, and
+// comments; 2: the lines scores and library after clock. One more whenever a line is added or
+// changes its meaning; the recordings of every format still replay (tests/data/recordings/).
+constexpr int RECORDING_FORMAT_VERSION = 2;
+
+// The heading comment of a recording, without its line end: the build that made it and the
+// format, "# vorka 1.0+g5ad0073, recording format 2: replay with ...".
+std::string recording_heading();
+
 // Starts recording: writes a heading comment, the clock line of the backend's start-up calendar
 // and then start_lines, the program's lines of what else its start holds; the moments that follow
 // count from emulated time 0. To be started before the first pump.

@@ -267,7 +267,10 @@ TEST_F(RecordingTest, AStoredRecordingOfEveryNamedKeyIsRecordedAgainByteForByte)
     } catch (const ProgramExit& exit) {
         EXPECT_EQ(exit.code, 1);
     }
-    EXPECT_EQ(recorded, stored);
+    // Stored before the heading named the build; the heading is this build's.
+    const size_t heading_end = stored.find('\n');
+    ASSERT_NE(heading_end, std::string::npos);
+    EXPECT_EQ(recorded, recording_heading() + stored.substr(heading_end));
 
     std::filesystem::remove("vorka.dat");
     const ToolRun replay = run_tool(stored);

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/program_version.h"
+
 WindowSettings merge_settings(const WindowSettings& kept, const WindowOptions& options) {
     WindowSettings settings = kept;
     if (options.window_size) {
@@ -30,7 +32,7 @@ PortSetup port_setup(int argc, char** argv) {
         std::exit(0);
     }
     if (options.version) {
-        std::printf("vorka %s\n", VORKA_VERSION);
+        std::printf("vorka %s\n", program_version());
         std::exit(0);
     }
 

@@ -143,9 +143,9 @@ int replay_session(SdlBackend& backend, const std::string& path) {
         return 2;
     }
     backend.replay(std::move(plan.input), plan.calendar_start_us);
-    backend.set_exit_check([expected = plan.expected](int code) {
+    backend.set_exit_check([expected = plan.expected, recorded_by = script.recorded_by](int code) {
         leave_replay_folder();
-        return checked_exit_code(code, expected, "vorka");
+        return checked_exit_code(code, expected, "vorka", recorded_by);
     });
     return 0;
 }

@@ -182,6 +182,27 @@ std::string parse_start_line(const std::string& command, const std::vector<std::
     return {};
 }
 
+// The words of a recording's heading, "# vorka VERSION, recording format N: ...", between "# "
+// and the colon; empty for any other line, or one too long or not printable.
+std::string heading_words(std::string_view line) {
+    constexpr std::string_view PREFIX = "# vorka ";
+    constexpr size_t LONGEST = 80;
+    const size_t colon = line.find(':');
+    if (!line.starts_with(PREFIX) || colon == std::string_view::npos || colon > LONGEST) {
+        return {};
+    }
+    const std::string_view words = line.substr(2, colon - 2);
+    for (const char c : words) {
+        if (c < ' ' || c > '~') {
+            return {};
+        }
+    }
+    if (words.find(", recording format ") == std::string_view::npos) {
+        return {};
+    }
+    return std::string(words);
+}
+
 }  // namespace
 
 std::optional<ScriptKey> parse_script_key(const std::string& name) {
@@ -222,6 +243,9 @@ ParsedScript parse_script(const std::string& text) {
         start = end + 1;
         ++number;
         std::vector<std::string> args = words_of(raw);
+        if (number == 1) {
+            script.recorded_by = heading_words(raw);
+        }
         if (args.empty() || args[0][0] == '#') {
             continue;
         }

@@ -22,7 +22,10 @@ struct ScriptLine {
 };
 
 struct ParsedScript {
-    RecordedStart start;            // the scores and library lines
+    RecordedStart start;  // the scores and library lines
+    // The build and format that a recording's heading names ("vorka 1.0+g5ad0073, recording
+    // format 2"); empty when the first line names none.
+    std::string recorded_by;
     std::vector<ScriptLine> lines;  // comments, blank lines and the start's lines left out
     std::vector<int> line_numbers;  // 1-based number of each line in the text
     int error_line = 0;  // 1-based number of the first line that cannot be read; 0 if none

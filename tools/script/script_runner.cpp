@@ -102,7 +102,7 @@ int run_script(const ParsedScript& script) {
     try {
         shell::vorka_main();
     } catch (const ProgramExit& exit) {
-        code = checked_exit_code(exit.code, expected, "vorka-script");
+        code = checked_exit_code(exit.code, expected, "vorka-script", script.recorded_by);
     } catch (const LineFailure& failure) {
         std::fprintf(stderr, "vorka-script: line %d: %s\n", failure.line, failure.why.c_str());
     }

@@ -23,7 +23,8 @@ std::string game_check_words() {
     return words;
 }
 
-int checked_exit_code(int code, const std::string& expected, const char* program) {
+int checked_exit_code(int code, const std::string& expected, const char* program,
+                      const std::string& recorded_by) {
     if (expected.empty()) {
         return code;
     }
@@ -33,6 +34,12 @@ int checked_exit_code(int code, const std::string& expected, const char* program
                      "%s: the final state differs from the recorded one\n"
                      "  expected %s\n  found    %s\n",
                      program, expected.c_str(), found.c_str());
+        // A change to the drawing or the pacing moves the final state of older recordings.
+        const std::string this_build = recording_heading().substr(2);
+        if (!recorded_by.empty() && this_build.compare(0, recorded_by.size(), recorded_by) != 0) {
+            std::fprintf(stderr, "  recorded by %s; this is %s\n", recorded_by.c_str(),
+                         this_build.substr(0, this_build.find(':')).c_str());
+        }
         return 3;
     }
     return code;

@@ -9,5 +9,7 @@
 std::string game_check_words();
 
 // The program's exit code, or 3 when the final state is not the one expected (said on standard
-// error after the program's name); code itself when nothing is expected.
-int checked_exit_code(int code, const std::string& expected, const char* program);
+// error after the program's name, with the build that made the recording, recorded_by, when it is
+// another than this one); code itself when nothing is expected.
+int checked_exit_code(int code, const std::string& expected, const char* program,
+                      const std::string& recorded_by = {});
