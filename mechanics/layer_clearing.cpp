@@ -50,7 +50,7 @@ void remove_layer(int layer) {
 // A removed layer is examined again, since it now holds what was above it. Storage layers from
 // pit_depth on are neither counted nor moved.
 void clear_full_layers() {
-    layers_cleared = 0;
+    layers_in_last_clear = 0;
     int layer = screens::pit_depth - 1;
     while (layer >= 0) {
         layer_fill[layer] = frozen_in_layer(layer);
@@ -61,7 +61,7 @@ void clear_full_layers() {
         if (screens::sound_on == 1) {
             sound::sweep_down(SWEEP_DELAY_COUNT, SWEEP_STEP_HZ);
         }
-        ++layers_cleared;
+        ++layers_in_last_clear;
         remove_layer(layer);
     }
 }

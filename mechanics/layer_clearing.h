@@ -4,7 +4,7 @@
 namespace mechanics {
 
 // From the bottom of the pit up: recounts layer_fill, removes each layer of 25 frozen cubes (with
-// a speaker sweep when sound is on) and moves the layers above it down; sets layers_cleared.
+// a speaker sweep when sound is on) and moves the layers above it down; sets layers_in_last_clear.
 void clear_full_layers();
 
 }  // namespace mechanics

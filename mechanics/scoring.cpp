@@ -10,7 +10,7 @@ int16_t cubes_used;
 int16_t blocks_used;
 int32_t block_points;
 int16_t drop_layer = NOT_DROPPED_LAYER;
-int16_t layers_cleared;
+int16_t layers_in_last_clear;
 
 namespace {
 
@@ -44,7 +44,7 @@ void score_block() {
     points = wrap_multiply(points, 16 - drop_layer);
     points = wrap_multiply(points, block_set + 1);
     points = wrap_multiply(points, 10);
-    block_points = wrap_add(points, bonus_for(layers_cleared));
+    block_points = wrap_add(points, bonus_for(layers_in_last_clear));
     score = wrap_add(score, block_points);
     drop_layer = NOT_DROPPED_LAYER;
 }
@@ -55,7 +55,7 @@ void reset_scoring() {
     blocks_used = 0;
     block_points = 0;
     drop_layer = NOT_DROPPED_LAYER;
-    layers_cleared = 0;
+    layers_in_last_clear = 0;
 }
 
 }  // namespace mechanics

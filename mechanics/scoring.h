@@ -12,8 +12,10 @@ extern int32_t block_points;  // points of the last scored block
 // drop_layer of a block that was not dropped, at start-up and after each landing.
 constexpr int16_t NOT_DROPPED_LAYER = 1;
 
-extern int16_t drop_layer;      // layer from which the block was dropped with Space; 1 otherwise
-extern int16_t layers_cleared;  // layers removed by the last run of clear_full_layers
+extern int16_t drop_layer;  // layer from which the block was dropped with Space; 1 otherwise
+// Layers removed by the last run of clear_full_layers: after a landing, and again (usually none)
+// when the next block is dealt. Not a count of the game.
+extern int16_t layers_in_last_clear;
 
 // Counts the landed block in active_block and adds its points, after clear_full_layers.
 void score_block();

@@ -42,5 +42,7 @@ void gfx_draw(int16_t x, int16_t y);
 // bytes per screen row (1400 bytes).
 void gfx_polygon(const int16_t* xy, uint8_t* work, int16_t n);
 
+// Moves the text cursor to a cell of 8 x 14 pixels. Both count from 0: row 0 is the top row and
+// col 0 the left column, of the page's 25 rows of 80.
 void gfx_locate(int16_t row, int16_t col);
 void gfx_text(const char* text, int16_t n);

@@ -43,7 +43,7 @@ TEST_F(ClearingTest, AdjacentFullLayersGoInOneRunAndTheLayersAboveMoveDown) {
     pit_grid[4][0][12] = CELL_FROZEN;
     pit_grid[0][0][0] = CELL_FROZEN;
     clear_full_layers();
-    EXPECT_EQ(layers_cleared, 2);
+    EXPECT_EQ(layers_in_last_clear, 2);
     EXPECT_EQ(headless.sweeps(), 2);
     EXPECT_EQ(pit_grid[1][2][15], CELL_FROZEN);
     EXPECT_EQ(pit_grid[3][3][15], CELL_FROZEN);
@@ -85,7 +85,7 @@ TEST_F(ClearingTest, PartlyFilledLayerTakesThePlaceOfTheFullOneBelowIt) {
     }
     pit_grid[2][2][9] = CELL_ACTIVE;  // cells of the falling block move with their layer
     clear_full_layers();
-    EXPECT_EQ(layers_cleared, 1);
+    EXPECT_EQ(layers_in_last_clear, 1);
     EXPECT_EQ(layer_fill[10], 5);
     EXPECT_EQ(frozen_in(10), 5);
     EXPECT_EQ(pit_grid[2][2][10], CELL_ACTIVE);
@@ -106,7 +106,7 @@ TEST_F(ClearingTest, WithoutAFullLayerOnlyTheCountsInPlayAreRewritten) {
     int16_t before[PIT_SIZE][PIT_SIZE][PIT_LAYERS];
     std::memcpy(before, pit_grid, sizeof before);
     clear_full_layers();
-    EXPECT_EQ(layers_cleared, 0);
+    EXPECT_EQ(layers_in_last_clear, 0);
     EXPECT_EQ(std::memcmp(before, pit_grid, sizeof before), 0);
     for (int layer = 0; layer < PIT_LAYERS; ++layer) {
         const int expected = layer == 8 ? 24 : layer < 9 ? 0 : 99;
@@ -120,7 +120,7 @@ TEST_F(ClearingTest, WithSoundOffClearingIsSilentAndTakesNoTime) {
     fill_layer(15);
     const int64_t before = headless.now_us();
     clear_full_layers();
-    EXPECT_EQ(layers_cleared, 1);
+    EXPECT_EQ(layers_in_last_clear, 1);
     EXPECT_EQ(headless.sweeps(), 0);
     EXPECT_TRUE(headless.tones().empty());
     EXPECT_EQ(headless.now_us(), before);

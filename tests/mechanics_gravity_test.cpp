@@ -172,7 +172,7 @@ TEST_F(GravityTest, LandingFreezesScoresAndResetsTheBlock) {
     gravity_step();
     EXPECT_EQ(block_landed, 1);
     EXPECT_EQ(full_redraw, 1);
-    EXPECT_EQ(layers_cleared, 1);
+    EXPECT_EQ(layers_in_last_clear, 1);
     EXPECT_EQ(layer_fill[8], 1);  // the layer above moved down into it
     EXPECT_EQ(pit_grid[3][3][8], CELL_FROZEN);
     EXPECT_EQ(pit_grid[0][1][8], CELL_EMPTY);

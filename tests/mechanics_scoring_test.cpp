@@ -30,10 +30,10 @@ class ScoringTest : public KitTest {
 // 3 cubes, speed level 1, skill 1, block set "medium".
 TEST_F(ScoringTest, WorkedExamples) {
     EXPECT_EQ(drop_layer, 1) << "a block that lands without Space";
-    layers_cleared = 0;
+    layers_in_last_clear = 0;
     EXPECT_EQ(score_cubes(3), 900);
     drop_layer = 0;  // dropped with Space from the entry layer
-    layers_cleared = 2;
+    layers_in_last_clear = 2;
     EXPECT_EQ(score_cubes(3), 960 + 800);
     EXPECT_EQ(score, 900 + 1760);
     EXPECT_EQ(blocks_used, 2);
@@ -46,7 +46,7 @@ TEST_F(ScoringTest, LayerBonusIsAddedUnmultiplied) {
     screens::skill_level = 5;
     screens::block_set = 4;
     for (int16_t layers = 0; layers < 8; ++layers) {
-        layers_cleared = layers;
+        layers_in_last_clear = layers;
         EXPECT_EQ(score_cubes(1), 1 * 1 * 5 * 15 * 5 * 10 + bonus[layers]) << layers;
     }
 }
@@ -66,14 +66,14 @@ TEST_F(ScoringTest, EveryFactorCounts) {
         screens::skill_level = c.skill;
         screens::block_set = c.block_set;
         drop_layer = c.drop;
-        layers_cleared = 0;
+        layers_in_last_clear = 0;
         EXPECT_EQ(score_cubes(c.cubes), c.points) << c.cubes << " cubes, drop " << c.drop;
     }
 }
 
 TEST_F(ScoringTest, ScoreWrapsAroundAs32BitSignedArithmetic) {
     score = INT32_MAX - 100;
-    layers_cleared = 0;
+    layers_in_last_clear = 0;
     score_cubes(3);
     EXPECT_EQ(score, INT32_MIN + 799);
 }

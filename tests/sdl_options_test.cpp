@@ -87,6 +87,49 @@ TEST(Options, BadLinesGiveOneLineNamingTheFault) {
     }
 }
 
+// The text of an option starts in its column, at least two spaces after the option; an option too
+// long for that puts its text on the next line.
+TEST(Options, HelpKeepsEachTextInItsColumn) {
+    const struct {
+        const char* option;
+        const char* lines;
+    } cases[] = {
+        {"--help", "  --help                show\n"},
+        {"--record FILE", "  --record FILE         show\n"},
+        {"--replay-at-speed FA", "  --replay-at-speed FA  show\n"},
+        {"--replay-at-speed FAC", "  --replay-at-speed FAC\n                        show\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(help_line(c.option, "show"), c.lines) << c.option;
+    }
+    // Every option of the help, as the player sees it: its text in the column, on its line or on
+    // the next.
+    std::vector<std::string> lines;
+    const std::string usage = usage_text();
+    for (size_t start = 0; start < usage.size();) {
+        const size_t end = usage.find('\n', start);
+        lines.push_back(usage.substr(start, end - start));
+        start = end + 1;
+    }
+    const std::string column(HELP_TEXT_COLUMN, ' ');
+    size_t options = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (!lines[i].starts_with("  -")) {
+            continue;
+        }
+        ++options;
+        const std::string& text =
+            lines[i].size() > HELP_TEXT_COLUMN || i + 1 == lines.size() ? lines[i] : lines[i + 1];
+        ASSERT_GT(text.size(), HELP_TEXT_COLUMN) << lines[i];
+        EXPECT_EQ(text.substr(HELP_TEXT_COLUMN - 2, 2), "  ") << lines[i];
+        EXPECT_NE(text[HELP_TEXT_COLUMN], ' ') << lines[i];
+        if (&text != &lines[i]) {
+            EXPECT_TRUE(text.starts_with(column)) << lines[i];
+        }
+    }
+    EXPECT_GT(options, 0u);
+}
+
 TEST(Options, MalformedSizesAreRefused) {
     for (const char* size : {"1000", "1000x", "x800", "1000X800", "1000x800x2", "-640x480",
                              "+640x480", "640x480 ", " 640x480", "640.5x480", "0x0", "319x240",

@@ -111,21 +111,32 @@ std::variant<WindowOptions, OptionsError> parse_options(const std::vector<std::s
     return options;
 }
 
+std::string help_line(std::string_view option, std::string_view text) {
+    std::string line = "  " + std::string(option);
+    if (line.size() + 2 > HELP_TEXT_COLUMN) {
+        line += "\n";
+        line.append(HELP_TEXT_COLUMN, ' ');
+    } else {
+        line.append(HELP_TEXT_COLUMN - line.size(), ' ');
+    }
+    return line + std::string(text) + "\n";
+}
+
 std::string usage_text() {
+    const std::string scale_modes(HELP_TEXT_COLUMN + 2, ' ');
     return "Usage: vorka [OPTION]...\n"
            "The falling-block puzzle game in a 3D pit, in a window.\n"
-           "\n"
-           "  --fullscreen          start in full screen\n"
-           "  --window WxH          start in a window of W x H pixels (from 320x240)\n"
-           "  --scale MODE          how the picture fills the window:\n"
-           "                          sharp    whole-number enlargement, then smoothed (default)\n"
-           "                          integer  the largest whole multiple of 350 lines, with bars\n"
-           "                          smooth   plain linear scaling\n"
-           "  --no-sound            play without sound\n"
-           "  --record FILE         record the session as a vorka-script\n"
-           "  --replay FILE         replay a recorded session\n"
-           "  --help                show this help and exit\n"
-           "  --version             show the version and exit\n"
+           "\n" +
+           help_line("--fullscreen", "start in full screen") +
+           help_line("--window WxH", "start in a window of W x H pixels (from 320x240)") +
+           help_line("--scale MODE", "how the picture fills the window:") + scale_modes +
+           "sharp    whole-number enlargement, then smoothed (default)\n" + scale_modes +
+           "integer  the largest whole multiple of 350 lines, with bars\n" + scale_modes +
+           "smooth   plain linear scaling\n" + help_line("--no-sound", "play without sound") +
+           help_line("--record FILE", "record the session as a vorka-script") +
+           help_line("--replay FILE", "replay a recorded session") +
+           help_line("--help", "show this help and exit") +
+           help_line("--version", "show the version and exit") +
            "\n"
            "Full screen, the window's size and the scaling are kept between runs in\n"
            "${XDG_DATA_HOME:-$HOME/.local/share}/vorka/window.conf; options override them.\n"

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -32,6 +33,11 @@ std::variant<WindowOptions, OptionsError> parse_options(const std::vector<std::s
 
 // The text of --help.
 std::string usage_text();
+
+// One option of --help, its text from HELP_TEXT_COLUMN, or on a line of its own below the option
+// when the option would leave fewer than two spaces before it.
+constexpr size_t HELP_TEXT_COLUMN = 24;
+std::string help_line(std::string_view option, std::string_view text);
 
 // The smallest and largest window that --window accepts.
 constexpr WindowSize SMALLEST_WINDOW{320, 240};
