@@ -36,19 +36,22 @@ start_vorka() {
     start_planning
 }
 
-# Closes the window and waits for the game to end: exit code 1 within 200 ms, nothing written to
-# standard output or standard error.
+# Closes the window and waits for the game to end: exit code 1, nothing written to standard output
+# or standard error. The close is taken at once, not at the game's next change of the calendar
+# second, until which an idle game would otherwise sleep: the recording gives the close the moment
+# of the look that took it, which must be within 300 ms of the close by the calendar the game
+# sees (learnt from the keys pressed before). How fast the program then ends, which a loaded
+# machine or a sanitizer slows down, is measured for the README, not tested.
 close_and_expect_silent_exit() {
-    local closed_at
-    closed_at=$(now_us)
+    local closed_at close_us
+    closed_at=$(calendar_now_us)
     "$close_window" "$window"
-    for _ in $(seq 1 100); do
-        kill -0 "$game_pid" 2> /dev/null || break
-        sleep 0.01
-    done
     expect_silent_exit
-    local took_ms=$((($(now_us) - closed_at) / 1000))
-    [ "$took_ms" -lt 200 ] || fail "the game took $took_ms ms to end after the close"
+    close_us=$(awk '$1 == "wait" { split($2, p, "."); t += p[1] * 1000000 + p[2] }
+                    $1 == "close" { print t; exit }' "$recording")
+    [ -n "$close_us" ] || fail "the recording does not hold the close"
+    local late_ms=$(((calendar_start_us + close_us - closed_at) / 1000))
+    [ "$late_ms" -lt 300 ] || fail "the close was taken $late_ms ms after it was made"
 }
 
 # Waits up to 5 seconds for the game to end: exit code 1, nothing written to standard output or
