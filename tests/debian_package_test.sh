@@ -24,8 +24,17 @@ source "$source/tests/e2e/window_helpers.sh"
 
 SKIPPED=77
 
+# require_packaged TOOL:PACKAGE...: each tool must be on the path.
+require_packaged() {
+    local pair
+    for pair in "$@"; do
+        command -v "${pair%%:*}" > /dev/null ||
+            fail "${pair%%:*} is missing (Debian package ${pair##*:})"
+    done
+}
+
 build_packages() {
-    require_tools dpkg-buildpackage dpkg-source lintian
+    require_packaged dpkg-buildpackage:dpkg-dev dh:debhelper lintian:lintian
     rm -rf "${out:?}"/*
     local copy=$out/vorka
     mkdir "$copy"
@@ -107,7 +116,8 @@ install_package() {
             "replace it (dpkg --purge vorka, then run the test)"
         exit $SKIPPED
     fi
-    require_tools Xvfb xdotool import convert compare desktop-file-validate appstreamcli
+    require_tools Xvfb xdotool import convert compare
+    require_packaged desktop-file-validate:desktop-file-utils appstreamcli:appstream
 
     [ -z "$(named_after_the_game)" ] ||
         fail "files named after the game before it is installed: $(named_after_the_game)"
