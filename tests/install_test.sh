@@ -102,7 +102,7 @@ manual_text vorka-script
 for section in NAME SYNOPSIS DESCRIPTION 'SCRIPT LINES' FILES 'EXIT STATUS' EXAMPLES 'SEE ALSO'; do
     grep -qx "$section" "$work/vorka-script.txt" || fail "vorka-script.6 has no section $section"
 done
-for word in clock key wait close expect snap state vorka.img vorka.dat 'vorka(6)'; do
+for word in clock scores library key wait close expect snap state vorka.img vorka.dat 'vorka(6)'; do
     grep -qw -- "$word" "$work/vorka-script.txt" || fail "vorka-script.6 does not name $word"
 done
 
