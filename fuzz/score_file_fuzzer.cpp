@@ -20,6 +20,7 @@
 #include "scores/score_entry.h"
 #include "scores/score_file.h"
 #include "scores/score_list.h"
+#include "state/counters.h"
 
 namespace {
 
@@ -85,8 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(read_fuzz_file(scores::SCORE_FILE_NAME) == before);
 
     const scores::ScoreTable table = scores::read_score_file();
-    mechanics::score = game_score(choice, given, table[scores::SCORE_ENTRIES - 1].score);
-    const bool enters = mechanics::score > table[scores::SCORE_ENTRIES - 1].score;
+    state::score = game_score(choice, given, table[scores::SCORE_ENTRIES - 1].score);
+    const bool enters = state::score > table[scores::SCORE_ENTRIES - 1].score;
     // The keys come once the name entry waits for them; keys typed ahead would be dropped.
     headless.schedule(headless.now_us() + 30000000, [keys] {
         for (const auto& [character, scan] : keys) {
@@ -108,6 +109,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                (before.size() > TABLE_BYTES ? before.substr(TABLE_BYTES) : std::string()));
     const scores::ScoreTable entered = scores::read_score_file();
     FUZZ_CHECK(scores::new_entry_index >= 0 && scores::new_entry_index < scores::SCORE_ENTRIES);
-    FUZZ_CHECK(entered[scores::new_entry_index].score == mechanics::score);
+    FUZZ_CHECK(entered[scores::new_entry_index].score == state::score);
     return 0;
 }

@@ -1,4 +1,4 @@
-// The gravity step that sinks or lands the falling block, and the screen refresh after every move.
+// The gravity step that sinks or lands the falling block.
 #pragma once
 
 #include <cstdint>
@@ -6,7 +6,6 @@
 namespace mechanics {
 
 extern int16_t block_landed;  // the block froze; the game loop deals the next one
-extern int16_t full_redraw;   // the next refresh rebuilds both pages
 
 // The pit area (the pit and the layer-count box) that animation frames copy from page 1.
 constexpr int16_t PIT_AREA_MIN_X = 22;
@@ -18,9 +17,6 @@ constexpr int16_t PIT_AREA_MAX_Y = 346;
 void copy_pit_area_to_shown_page();
 
 void gravity_step();
-void refresh_screen();
-// The deepest active layer of the first column (x, then y) holding an active cube; 0 if none.
-int16_t deepest_active_layer();
 void freeze_block();
 
 void reset_gravity();

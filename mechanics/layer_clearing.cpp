@@ -1,9 +1,9 @@
 #include "mechanics/layer_clearing.h"
 
-#include "mechanics/pit.h"
 #include "mechanics/scoring.h"
-#include "screens/settings.h"
 #include "sound/speaker_effects.h"
+#include "state/pit.h"
+#include "state/settings.h"
 
 namespace mechanics {
 
@@ -14,9 +14,9 @@ constexpr int16_t SWEEP_STEP_HZ = 100;
 
 int16_t frozen_in_layer(int layer) {
     int16_t count = 0;
-    for (int x = 0; x < PIT_SIZE; ++x) {
-        for (int y = 0; y < PIT_SIZE; ++y) {
-            if (pit_grid[x][y][layer] == CELL_FROZEN) {
+    for (int x = 0; x < state::PIT_SIZE; ++x) {
+        for (int y = 0; y < state::PIT_SIZE; ++y) {
+            if (state::pit_grid[x][y][layer] == state::CELL_FROZEN) {
                 ++count;
             }
         }
@@ -25,9 +25,9 @@ int16_t frozen_in_layer(int layer) {
 }
 
 void empty_layer(int layer) {
-    for (int x = 0; x < PIT_SIZE; ++x) {
-        for (int y = 0; y < PIT_SIZE; ++y) {
-            pit_grid[x][y][layer] = CELL_EMPTY;
+    for (int x = 0; x < state::PIT_SIZE; ++x) {
+        for (int y = 0; y < state::PIT_SIZE; ++y) {
+            state::pit_grid[x][y][layer] = state::CELL_EMPTY;
         }
     }
 }
@@ -36,9 +36,9 @@ void empty_layer(int layer) {
 void remove_layer(int layer) {
     empty_layer(layer);
     for (int k = layer; k >= 1; --k) {
-        for (int x = 0; x < PIT_SIZE; ++x) {
-            for (int y = 0; y < PIT_SIZE; ++y) {
-                pit_grid[x][y][k] = pit_grid[x][y][k - 1];
+        for (int x = 0; x < state::PIT_SIZE; ++x) {
+            for (int y = 0; y < state::PIT_SIZE; ++y) {
+                state::pit_grid[x][y][k] = state::pit_grid[x][y][k - 1];
             }
         }
     }
@@ -51,14 +51,14 @@ void remove_layer(int layer) {
 // pit_depth on are neither counted nor moved.
 void clear_full_layers() {
     layers_in_last_clear = 0;
-    int layer = screens::pit_depth - 1;
+    int layer = state::pit_depth - 1;
     while (layer >= 0) {
-        layer_fill[layer] = frozen_in_layer(layer);
-        if (layer_fill[layer] != LAYER_CELLS) {
+        state::layer_fill[layer] = frozen_in_layer(layer);
+        if (state::layer_fill[layer] != state::LAYER_CELLS) {
             --layer;
             continue;
         }
-        if (screens::sound_on == 1) {
+        if (state::sound_on == 1) {
             sound::sweep_down(SWEEP_DELAY_COUNT, SWEEP_STEP_HZ);
         }
         ++layers_in_last_clear;

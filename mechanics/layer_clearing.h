@@ -3,8 +3,9 @@
 
 namespace mechanics {
 
-// From the bottom of the pit up: recounts layer_fill, removes each layer of 25 frozen cubes (with
-// a speaker sweep when sound is on) and moves the layers above it down; sets layers_in_last_clear.
+// From the bottom of the pit up: recounts state::layer_fill, removes each layer of 25 frozen cubes
+// (with a speaker sweep when sound is on) and moves the layers above it down; sets
+// layers_in_last_clear.
 void clear_full_layers();
 
 }  // namespace mechanics

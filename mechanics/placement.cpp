@@ -1,11 +1,11 @@
 #include "mechanics/placement.h"
 
-#include "mechanics/blocks.h"
-#include "mechanics/pit.h"
 #include "mechanics/placement_matrix.h"
 #include "render/meshes.h"
 #include "render/projection.h"
-#include "screens/settings.h"
+#include "state/blocks.h"
+#include "state/pit.h"
+#include "state/settings.h"
 
 namespace mechanics {
 
@@ -25,7 +25,7 @@ void widen(float& low, float& high, float value) {
 
 void place_cube(int16_t cube, CubeTurn turn) {
     // A cube spans 2 model units, so one unit of offset moves it exactly one cell.
-    const CubeOffset& offset = active_block.cubes[cube];
+    const state::CubeOffset& offset = state::active_block.cubes[cube];
     for (int v = 0; v < render::CUBE_VERTICES; ++v) {
         const render::HomogeneousPoint& from = render::cube_mesh.vertices[v].model;
         render::HomogeneousPoint& to = render::block_cube_mesh.vertices[v].model;
@@ -33,17 +33,17 @@ void place_cube(int16_t cube, CubeTurn turn) {
         to.y = from.y + 2 * offset.y;
         to.z = from.z + 2 * offset.z;
     }
-    const auto tx = static_cast<float>(4.0 * block_pos.x + 8.0);
-    const auto ty = static_cast<float>(3.0 * block_pos.y + 6.0);
-    const auto tz = static_cast<float>(5.0 * block_pos.z + 20.0);
+    const auto tx = static_cast<float>(4.0 * state::block_pos.x + 8.0);
+    const auto ty = static_cast<float>(3.0 * state::block_pos.y + 6.0);
+    const auto tz = static_cast<float>(5.0 * state::block_pos.z + 20.0);
     switch (turn.source) {
         case TurnSource::none:
             compose_placement_matrix(false, 0, 0, 0, tx, ty, tz);
             break;
         case TurnSource::block_angle:
-            compose_placement_matrix(true, static_cast<int16_t>(block_angle.x),
-                                     static_cast<int16_t>(block_angle.y),
-                                     static_cast<int16_t>(block_angle.z), tx, ty, tz);
+            compose_placement_matrix(true, static_cast<int16_t>(state::block_angle.x),
+                                     static_cast<int16_t>(state::block_angle.y),
+                                     static_cast<int16_t>(state::block_angle.z), tx, ty, tz);
             break;
         case TurnSource::steps:
             compose_placement_matrix(true, turn.kx, turn.ky, turn.kz, tx, ty, tz);
@@ -82,28 +82,29 @@ int16_t round_half_away(float value) {
 }
 
 bool cell_in_grid(PitCell cell) {
-    return cell.x >= 0 && cell.x < PIT_SIZE && cell.y >= 0 && cell.y < PIT_SIZE &&
-           cell.layer >= 0 && cell.layer < PIT_LAYERS;
+    return cell.x >= 0 && cell.x < state::PIT_SIZE && cell.y >= 0 && cell.y < state::PIT_SIZE &&
+           cell.layer >= 0 && cell.layer < state::PIT_LAYERS;
 }
 
 int16_t test_cube_cell() {
     const PitCell cell = cube_cell();
-    if (cell.layer > screens::pit_depth - 1) {
+    if (cell.layer > state::pit_depth - 1) {
         return FIT_BLOCKED;
     }
-    if (cell.x < 0 || cell.x >= PIT_SIZE || cell.y < 0 || cell.y >= PIT_SIZE || cell.layer < 0) {
+    if (cell.x < 0 || cell.x >= state::PIT_SIZE || cell.y < 0 || cell.y >= state::PIT_SIZE ||
+        cell.layer < 0) {
         return FIT_OUTSIDE;
     }
-    if (pit_grid[cell.x][cell.y][cell.layer] == CELL_FROZEN) {
+    if (state::pit_grid[cell.x][cell.y][cell.layer] == state::CELL_FROZEN) {
         return FIT_BLOCKED;
     }
-    return FIT_FREE;  // a cell of the block itself (CELL_ACTIVE) is free
+    return FIT_FREE;  // a cell of the block itself (state::CELL_ACTIVE) is free
 }
 
 // Every cube is tested, with no early stop, so block_cube_mesh ends holding the last one.
 int16_t test_block_position() {
     int16_t result = FIT_FREE;
-    for (int16_t i = 0; i < active_block.cube_count; ++i) {
+    for (int16_t i = 0; i < state::active_block.cube_count; ++i) {
         place_cube(i, BLOCK_ANGLE_TURN);
         const int16_t cube_result = test_cube_cell();
         if (cube_result > result) {
@@ -116,11 +117,11 @@ int16_t test_block_position() {
 // The block only ever stands at tested positions, so its cells lie in the grid; the check keeps a
 // misplaced block from writing beyond it.
 void mark_active_cells() {
-    for (int16_t i = 0; i < active_block.cube_count; ++i) {
+    for (int16_t i = 0; i < state::active_block.cube_count; ++i) {
         const PitCell cell = placed_cell(i, NO_TURN);
         // Mended: a cell outside the grid is skipped, not written past the grid.
         if (cell_in_grid(cell)) {
-            pit_grid[cell.x][cell.y][cell.layer] = CELL_ACTIVE;
+            state::pit_grid[cell.x][cell.y][cell.layer] = state::CELL_ACTIVE;
         }
     }
 }

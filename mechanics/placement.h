@@ -1,6 +1,6 @@
 // The placement test and the place-and-map step it shares with the rotation and the marking of the
-// block's cells: each cube of active_block is built through the transform pipeline, exactly as it
-// is drawn, and mapped back to the pit cell its centre lies in.
+// block's cells: each cube of state::active_block is built through the transform pipeline, exactly
+// as it is drawn, and mapped back to the pit cell its centre lies in.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +18,8 @@ struct PitCell {
     int16_t layer;
 };
 
-// How a cube is turned when it is placed: not at all, by block_angle (truncated to whole steps),
-// or by explicit steps of 15 degrees.
+// How a cube is turned when it is placed: not at all, by state::block_angle (truncated to whole
+// steps), or by explicit steps of 15 degrees.
 enum class TurnSource { none, block_angle, steps };
 
 struct CubeTurn {
@@ -35,8 +35,8 @@ constexpr CubeTurn turn_steps(int16_t kx, int16_t ky, int16_t kz) {
     return CubeTurn{TurnSource::steps, kx, ky, kz};
 }
 
-// Cube `cube` of active_block at block_pos into block_cube_mesh, transformed; current_matrix is
-// left holding that cube's matrix.
+// Cube `cube` of state::active_block at state::block_pos into block_cube_mesh, transformed;
+// current_matrix is left holding that cube's matrix.
 void place_cube(int16_t cube, CubeTurn turn);
 // The cell of the transformed cube now in block_cube_mesh.
 PitCell cube_cell();
@@ -49,10 +49,11 @@ bool cell_in_grid(PitCell cell);
 
 // FIT_* for the cube now in block_cube_mesh; the floor outranks the walls.
 int16_t test_cube_cell();
-// FIT_* for the whole block at block_pos turned by block_angle. Changes nothing but
+// FIT_* for the whole block at state::block_pos turned by state::block_angle. Changes nothing but
 // block_cube_mesh and current_matrix.
 int16_t test_block_position();
-// Every cube of active_block at block_pos becomes CELL_ACTIVE in pit_grid.
+// Every cube of state::active_block at state::block_pos becomes state::CELL_ACTIVE in
+// state::pit_grid.
 void mark_active_cells();
 
 }  // namespace mechanics

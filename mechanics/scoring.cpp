@@ -1,13 +1,11 @@
 #include "mechanics/scoring.h"
 
-#include "mechanics/blocks.h"
-#include "screens/settings.h"
+#include "state/blocks.h"
+#include "state/counters.h"
+#include "state/settings.h"
 
 namespace mechanics {
 
-int32_t score;
-int16_t cubes_used;
-int16_t blocks_used;
 int32_t block_points;
 int16_t drop_layer = NOT_DROPPED_LAYER;
 int16_t layers_in_last_clear;
@@ -34,8 +32,8 @@ int32_t wrap_add(int32_t a, int32_t b) {
 }  // namespace
 
 void score_block() {
-    using namespace screens;
-    const int16_t cubes = active_block.cube_count;
+    using namespace state;
+    const int16_t cubes = state::active_block.cube_count;
     ++blocks_used;
     cubes_used = static_cast<int16_t>(cubes_used + cubes);
     int32_t points = cubes;
@@ -50,9 +48,6 @@ void score_block() {
 }
 
 void reset_scoring() {
-    score = 0;
-    cubes_used = 0;
-    blocks_used = 0;
     block_points = 0;
     drop_layer = NOT_DROPPED_LAYER;
     layers_in_last_clear = 0;

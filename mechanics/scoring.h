@@ -1,13 +1,10 @@
-// The counters of a game and the points of each landed block.
+// The points of each landed block, added to the counters of the game (state/counters.h).
 #pragma once
 
 #include <cstdint>
 
 namespace mechanics {
 
-extern int32_t score;
-extern int16_t cubes_used;
-extern int16_t blocks_used;
 extern int32_t block_points;  // points of the last scored block
 // drop_layer of a block that was not dropped, at start-up and after each landing.
 constexpr int16_t NOT_DROPPED_LAYER = 1;
@@ -17,7 +14,7 @@ extern int16_t drop_layer;  // layer from which the block was dropped with Space
 // when the next block is dealt. Not a count of the game.
 extern int16_t layers_in_last_clear;
 
-// Counts the landed block in active_block and adds its points, after clear_full_layers.
+// Counts the landed block in state::active_block and adds its points, after clear_full_layers.
 void score_block();
 
 void reset_scoring();

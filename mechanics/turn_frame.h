@@ -5,8 +5,8 @@
 
 namespace mechanics {
 
-// Every cube of active_block at block_pos turned by the steps, outlined onto the active page
-// without erasing.
+// Every cube of state::active_block at state::block_pos turned by the steps, outlined onto the
+// active page without erasing.
 void draw_block_turned(int16_t kx, int16_t ky, int16_t kz);
 
 }  // namespace mechanics

@@ -19,8 +19,8 @@
 #include "platform/screen_pages.h"
 #include "render/cube_painter.h"
 #include "render/game_screen.h"
+#include "screens/menu_pattern.h"
 #include "shell/main_loop.h"
-#include "shell/menu_pattern.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ void draw_menu_pit(HeadlessBackend& headless) {
     shell::reset_game_state();
     gfx_set_mode(GFX_MODE_EGA_16);
     gfx_set_active_page(1);
-    shell::set_menu_pattern();
+    screens::set_menu_pattern();
     mechanics::clear_full_layers();
     render::draw_game_screen();
     render::paint_cubes(render::PAINT_ALL);

@@ -1,12 +1,12 @@
 #include "render/cube_painter.h"
 
-#include "mechanics/pit.h"
 #include "platform/kit.h"
 #include "render/lines.h"
 #include "render/matrix.h"
 #include "render/meshes.h"
 #include "render/projection.h"
-#include "screens/settings.h"
+#include "state/pit.h"
+#include "state/settings.h"
 
 namespace render {
 
@@ -44,7 +44,7 @@ constexpr int POLYGON_WORK_BYTES = 1400;  // 4 bytes per screen row
 constexpr int16_t UNPAINTED = -1;
 
 bool is_empty(int x, int y, int layer) {
-    return mechanics::pit_grid[x][y][layer] == mechanics::CELL_EMPTY;
+    return state::pit_grid[x][y][layer] == state::CELL_EMPTY;
 }
 
 struct VisibleFaces {
@@ -70,11 +70,11 @@ VisibleFaces visible_faces(const PaintStep& step, int layer) {
 
 // The fill colour of the cell under the mode, or UNPAINTED when the mode leaves it out.
 int16_t fill_color(int16_t cell, int16_t mode, int layer) {
-    if (cell == mechanics::CELL_FROZEN && mode != PAINT_ACTIVE) {
-        return screens::layer_colors[layer];
+    if (cell == state::CELL_FROZEN && mode != PAINT_ACTIVE) {
+        return state::layer_colors[layer];
     }
-    if (cell == mechanics::CELL_ACTIVE && mode != PAINT_FROZEN) {
-        return screens::active_color;
+    if (cell == state::CELL_ACTIVE && mode != PAINT_FROZEN) {
+        return state::active_color;
     }
     return UNPAINTED;
 }
@@ -84,10 +84,10 @@ int16_t fill_color(int16_t cell, int16_t mode, int layer) {
 void paint_cubes(int16_t mode) {
     // Kept: only the layers in play are painted, so a shallow pit hides the deep part of the menu
     // pattern.
-    for (int16_t layer = static_cast<int16_t>(screens::pit_depth - 1); layer >= 0; --layer) {
+    for (int16_t layer = static_cast<int16_t>(state::pit_depth - 1); layer >= 0; --layer) {
         for (const PaintStep& step : paint_order) {
-            const int16_t cell = mechanics::pit_grid[step.x][step.y][layer];
-            if (cell == mechanics::CELL_EMPTY) {
+            const int16_t cell = state::pit_grid[step.x][step.y][layer];
+            if (cell == state::CELL_EMPTY) {
                 continue;
             }
             project_cell_cube(step.x, step.y, layer);

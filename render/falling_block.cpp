@@ -1,18 +1,18 @@
 #include "render/falling_block.h"
 
-#include "mechanics/blocks.h"
 #include "platform/kit.h"
 #include "render/cube_painter.h"
 #include "render/matrix.h"
 #include "render/projection.h"
-#include "screens/settings.h"
+#include "state/blocks.h"
+#include "state/settings.h"
 
 namespace render {
 
 namespace {
 
 // A cube spans 2 model units, so one unit of offset moves it exactly one cell.
-void place_cube(Mesh work, Mesh model, const mechanics::CubeOffset& offset) {
+void place_cube(Mesh work, Mesh model, const state::CubeOffset& offset) {
     for (int16_t v = 0; v < work.vertex_count; ++v) {
         const HomogeneousPoint& from = model.vertices[v].model;
         HomogeneousPoint& to = work.vertices[v].model;
@@ -25,9 +25,9 @@ void place_cube(Mesh work, Mesh model, const mechanics::CubeOffset& offset) {
 }  // namespace
 
 void draw_falling_block(Mesh work, Mesh model, float shift_x, float shift_y, float shift_z) {
-    using mechanics::block_pos;
-    for (int16_t c = 0; c < mechanics::active_block.cube_count; ++c) {
-        place_cube(work, model, mechanics::active_block.cubes[c]);
+    using state::block_pos;
+    for (int16_t c = 0; c < state::active_block.cube_count; ++c) {
+        place_cube(work, model, state::active_block.cubes[c]);
         matrix_identity();
         matrix_scale_cell();
         const auto tx = static_cast<float>(4.0 * block_pos.x + 8.0);
@@ -41,7 +41,7 @@ void draw_falling_block(Mesh work, Mesh model, float shift_x, float shift_y, flo
 }
 
 void outline_mesh_faces(Mesh mesh) {
-    gfx_set_color(screens::active_frame_color);
+    gfx_set_color(state::active_frame_color);
     for (int16_t f = 0; f < mesh.face_count; ++f) {
         outline_face(mesh, f);
     }

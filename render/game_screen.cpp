@@ -1,14 +1,14 @@
 #include "render/game_screen.h"
 
-#include "mechanics/pit.h"
 #include "platform/kit.h"
+#include "render/key_help.h"
 #include "render/lines.h"
 #include "render/matrix.h"
 #include "render/meshes.h"
 #include "render/projection.h"
 #include "render/text_cells.h"
-#include "screens/key_help.h"
-#include "screens/settings.h"
+#include "state/pit.h"
+#include "state/settings.h"
 
 namespace render {
 
@@ -47,8 +47,8 @@ constexpr Label labels[] = {
 // One segment per layer; neighbouring layers share their boundary square. The floor grid is drawn
 // with the screen points the deepest layer left.
 void draw_pit_frame() {
-    gfx_set_color(screens::background_frame_color);
-    for (int16_t layer = 0; layer < screens::pit_depth; ++layer) {
+    gfx_set_color(state::background_frame_color);
+    for (int16_t layer = 0; layer < state::pit_depth; ++layer) {
         matrix_identity();
         matrix_scale_cell();
         matrix_translate(0, 0, static_cast<float>(5 * layer + 20));
@@ -62,7 +62,7 @@ void draw_pit_frame() {
 }  // namespace
 
 void draw_game_screen() {
-    gfx_set_color(screens::background_color);
+    gfx_set_color(state::background_color);
     gfx_rect(62, 517, 4, 345);   // pit area
     gfx_rect(22, 54, 107, 339);  // layer-count box
     draw_pit_frame();
@@ -75,19 +75,19 @@ void draw_game_screen() {
     for (const Label& label : labels) {
         draw_text(label.row, label.col, label.text);
     }
-    screens::draw_key_help(HELP_COLOR);
+    render::draw_key_help(HELP_COLOR);
     draw_layer_counts();
 }
 
 // The counts land inside the layer-count box that draw_game_screen has just filled; the speed and
 // skill numbers are blanked first.
 void draw_layer_counts() {
-    for (int16_t layer = 0; layer < screens::pit_depth; ++layer) {
-        gfx_set_color(screens::layer_colors[layer]);
-        draw_number_2d(static_cast<int16_t>(layer + 8), 4, mechanics::layer_fill[layer]);
+    for (int16_t layer = 0; layer < state::pit_depth; ++layer) {
+        gfx_set_color(state::layer_colors[layer]);
+        draw_number_2d(static_cast<int16_t>(layer + 8), 4, state::layer_fill[layer]);
     }
-    rewrite_number_2d(3, 2, static_cast<int16_t>(11 - screens::fall_interval));
-    rewrite_number_2d(6, 2, screens::skill_level);
+    rewrite_number_2d(3, 2, static_cast<int16_t>(11 - state::fall_interval));
+    rewrite_number_2d(6, 2, state::skill_level);
 }
 
 }  // namespace render

@@ -3,12 +3,12 @@
 #include <cstring>
 #include <utility>
 
-#include "mechanics/scoring.h"
 #include "platform/kit.h"
 #include "render/game_screen.h"
 #include "scores/name_entry.h"
 #include "scores/score_file.h"
 #include "scores/score_list.h"
+#include "state/counters.h"
 
 namespace scores {
 
@@ -20,7 +20,7 @@ namespace {
 ScoreEntry new_score_entry() {
     ScoreEntry entry{};
     std::memcpy(entry.name, "          ", SCORE_TEXT_BYTES);
-    entry.score = mechanics::score;
+    entry.score = state::score;
     const CalendarDate today = clock_date();
     std::snprintf(entry.date, sizeof entry.date, "%2d-%2d-%4d", today.month, today.day, today.year);
     return entry;

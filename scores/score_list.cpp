@@ -5,7 +5,7 @@
 
 #include "platform/kit.h"
 #include "scores/score_entry.h"
-#include "screens/settings.h"
+#include "state/settings.h"
 
 namespace scores {
 
@@ -46,11 +46,10 @@ FieldText field_text(const char (&field)[SCORE_TEXT_BYTES]) {
 
 // The pit with its rim in the frame colour, the headings and the black list box.
 void draw_list_frame(std::span<const Heading> headings) {
-    gfx_set_color(screens::background_frame_color);
+    gfx_set_color(state::background_frame_color);
     gfx_rect(61, 518, 3, 346);
-    gfx_set_color(screens::background_color == screens::background_frame_color
-                      ? 15
-                      : screens::background_color);
+    gfx_set_color(
+        state::background_color == state::background_frame_color ? 15 : state::background_color);
     for (const Heading& heading : headings) {
         gfx_locate(heading.row, heading.col);
         gfx_text(heading.text, static_cast<int16_t>(std::strlen(heading.text)));

@@ -1,7 +1,7 @@
 #include "screens/customize_keys.h"
 
-#include "mechanics/pit.h"
-#include "screens/settings.h"
+#include "state/pit.h"
+#include "state/settings.h"
 
 namespace screens {
 
@@ -16,41 +16,46 @@ int16_t next_face_color(int16_t color) {
 
 void apply_customize_key(uint8_t key) {
     if (key >= 'a' && key <= 'p') {  // all sixteen layers, whatever the depth
-        int16_t& color = layer_colors[key - 'a'];
+        int16_t& color = state::layer_colors[key - 'a'];
         color = next_face_color(color);
         return;
     }
     switch (key) {
         // Kept: steps the colour in use and copies it to the setting.
         case 'q':
-            active_color = next_face_color(active_color);
-            active_color_setting = active_color;
+            state::active_color = next_face_color(state::active_color);
+            state::active_color_setting = state::active_color;
             break;
         case 'r':
-            active_frame_color = static_cast<int16_t>(active_frame_color % 15 + 1);
+            state::active_frame_color = static_cast<int16_t>(state::active_frame_color % 15 + 1);
             break;
         case 's':
-            background_color = static_cast<int16_t>((background_color + 1) % 15);
+            state::background_color = static_cast<int16_t>((state::background_color + 1) % 15);
             break;
         case 't':
-            background_frame_color = static_cast<int16_t>((background_frame_color + 1) % 15);
+            state::background_frame_color =
+                static_cast<int16_t>((state::background_frame_color + 1) % 15);
             break;
         case 'u':  // Revert
-            reset_colors();
+            state::reset_colors();
             break;
         case 'v':
-            pit_depth = static_cast<int16_t>(pit_depth == 9 ? 12 : pit_depth == 12 ? 16 : 9);
+            state::pit_depth = static_cast<int16_t>(state::pit_depth == 9    ? 12
+                                                    : state::pit_depth == 12 ? 16
+                                                                             : 9);
             break;
         case 'w':
-            quick_moves = quick_moves == QUICK_MOVES_NORMAL   ? QUICK_MOVES_FASTER
-                          : quick_moves == QUICK_MOVES_FASTER ? QUICK_MOVES_FASTEST
-                                                              : QUICK_MOVES_NORMAL;
+            state::quick_moves =
+                state::quick_moves == state::QUICK_MOVES_NORMAL   ? state::QUICK_MOVES_FASTER
+                : state::quick_moves == state::QUICK_MOVES_FASTER ? state::QUICK_MOVES_FASTEST
+                                                                  : state::QUICK_MOVES_NORMAL;
             break;
         case 'x':
-            block_set = static_cast<int16_t>(block_set == 4 ? 0 : block_set + 1);
+            state::block_set =
+                static_cast<int16_t>(state::block_set == 4 ? 0 : state::block_set + 1);
             break;
         case 'y':
-            sound_on = static_cast<int16_t>(sound_on == 1 ? 0 : 1);
+            state::sound_on = static_cast<int16_t>(state::sound_on == 1 ? 0 : 1);
             break;
         default:
             break;

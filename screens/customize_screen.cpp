@@ -2,18 +2,18 @@
 
 #include <cstdint>
 
-#include "mechanics/blocks.h"
 #include "platform/kit.h"
 #include "render/cube_painter.h"
 #include "render/falling_block.h"
 #include "render/game_screen.h"
+#include "render/key_help.h"
 #include "render/lines.h"
 #include "render/meshes.h"
 #include "render/text_cells.h"
 #include "screens/customize_keys.h"
-#include "screens/key_help.h"
-#include "screens/settings.h"
-#include "shell/key_buffer.h"
+#include "state/blocks.h"
+#include "state/key_buffer.h"
+#include "state/settings.h"
 
 namespace screens {
 
@@ -40,10 +40,10 @@ constexpr const char* block_set_names[] = {"small", "medium", "large 10%", "larg
                                            "large 30%"};
 
 const char* layers_line() {
-    if (pit_depth == 16) {
+    if (state::pit_depth == 16) {
         return " Layers: a-p ";
     }
-    if (pit_depth == 12) {
+    if (state::pit_depth == 12) {
         return " Layers: a-l ";
     }
     return " Layers: a-i ";
@@ -61,7 +61,7 @@ void draw_sample_pit() {
     render::draw_game_screen();
     render::paint_cubes(render::PAINT_ALL);
     render::draw_falling_block(render::block_cube_mesh, render::cube_mesh, 0, 0, 0);
-    gfx_set_color(layer_colors[0]);
+    gfx_set_color(state::layer_colors[0]);
     render::draw_line(112, 72, 112, 95);
     polyline(61, 72, 112, 95, 183, 95);
     gfx_set_color(0);
@@ -74,33 +74,33 @@ void draw_settings_panel() {
     gfx_rect(525, 639, 80, 349);  // the right-hand column below the title panel
     gfx_set_color(TEXT_COLOR);
     for (const ScreenText& label : labels) {
-        render::draw_text(label.row, KEY_HELP_COLUMN, label.text);
+        render::draw_text(label.row, render::KEY_HELP_COLUMN, label.text);
     }
-    render::draw_text(6, KEY_HELP_COLUMN, layers_line());
-    render::draw_number_2d(14, 71, pit_depth);
-    render::draw_text(17, 69, quick_moves_names[quick_moves]);
-    render::draw_text(20, 68, block_set_names[block_set]);
-    render::draw_text(22, 73, sound_on == 1 ? "ON" : "OFF");
+    render::draw_text(6, render::KEY_HELP_COLUMN, layers_line());
+    render::draw_number_2d(14, 71, state::pit_depth);
+    render::draw_text(17, 69, quick_moves_names[state::quick_moves]);
+    render::draw_text(20, 68, block_set_names[state::block_set]);
+    render::draw_text(22, 73, state::sound_on == 1 ? "ON" : "OFF");
 }
 
 bool leaves_screen(uint8_t key) {
-    return key == 'z' || key == shell::KEY_ENTER || key == shell::KEY_ESC;
+    return key == 'z' || key == state::KEY_ENTER || key == state::KEY_ESC;
 }
 
 }  // namespace
 
 void customize_screen() {
-    mechanics::block_type = SAMPLE_BLOCK_KIND;
-    mechanics::block_pos = mechanics::BLOCK_ENTRY_POS;
-    mechanics::build_block(mechanics::block_type);
+    state::block_type = SAMPLE_BLOCK_KIND;
+    state::block_pos = state::BLOCK_ENTRY_POS;
+    state::build_block(state::block_type);
     // Kept: every key, one that changes nothing included, redraws and dissolves the whole screen.
     do {
         draw_sample_pit();
         draw_settings_panel();
         gfx_fade_in(2);
-        kbd_get_key(&shell::key_char, &shell::key_scan);
-        apply_customize_key(shell::key_char);
-    } while (!leaves_screen(shell::key_char));
+        kbd_get_key(&state::key_char, &state::key_scan);
+        apply_customize_key(state::key_char);
+    } while (!leaves_screen(state::key_char));
 }
 
 }  // namespace screens

@@ -2,16 +2,16 @@
 
 #include "platform/kit.h"
 #include "render/game_screen.h"
+#include "render/key_help.h"
 #include "render/text_cells.h"
-#include "screens/key_help.h"
 
 namespace screens {
 
 void draw_help_panel() {
     gfx_set_color(14);
-    render::draw_text(10, KEY_HELP_COLUMN, "Main Menu:  z");
-    render::draw_text(11, KEY_HELP_COLUMN, "START:  Enter");
-    draw_key_help(12);
+    render::draw_text(10, render::KEY_HELP_COLUMN, "Main Menu:  z");
+    render::draw_text(11, render::KEY_HELP_COLUMN, "START:  Enter");
+    render::draw_key_help(12);
 }
 
 void draw_help_screen() {

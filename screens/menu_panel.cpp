@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "platform/kit.h"
+#include "render/key_help.h"
 #include "render/text_cells.h"
-#include "screens/key_help.h"
 
 namespace screens {
 
@@ -27,9 +27,9 @@ void draw_menu_panel() {
     gfx_set_color(PANEL_COLOR);
     int16_t row = FIRST_PANEL_ROW;
     for (const char* line : panel_lines) {
-        render::draw_text(row++, KEY_HELP_COLUMN, line);
+        render::draw_text(row++, render::KEY_HELP_COLUMN, line);
     }
-    draw_key_help(HELP_COLOR);
+    render::draw_key_help(HELP_COLOR);
 }
 
 }  // namespace screens

@@ -2,16 +2,17 @@
 
 #include <cstdint>
 
-#include "mechanics/blocks.h"
 #include "mechanics/gravity.h"
 #include "mechanics/placement.h"
 #include "mechanics/rotation.h"
 #include "mechanics/scoring.h"
+#include "mechanics/screen_refresh.h"
 #include "platform/kit.h"
 #include "render/falling_block.h"
 #include "render/meshes.h"
-#include "screens/settings.h"
-#include "shell/key_buffer.h"
+#include "state/blocks.h"
+#include "state/key_buffer.h"
+#include "state/settings.h"
 
 namespace shell {
 
@@ -20,11 +21,11 @@ namespace {
 constexpr int SLIDE_FRAMES = 10;
 
 bool fits_after_moving(int mx, int my) {
-    mechanics::block_pos.x += static_cast<float>(mx);
-    mechanics::block_pos.y += static_cast<float>(my);
+    state::block_pos.x += static_cast<float>(mx);
+    state::block_pos.y += static_cast<float>(my);
     const bool free = mechanics::test_block_position() == mechanics::FIT_FREE;
-    mechanics::block_pos.x -= static_cast<float>(mx);
-    mechanics::block_pos.y -= static_cast<float>(my);
+    state::block_pos.x -= static_cast<float>(mx);
+    state::block_pos.y -= static_cast<float>(my);
     return free;
 }
 
@@ -32,10 +33,10 @@ bool fits_after_moving(int mx, int my) {
 void animate_slide(int mx, int my) {
     gfx_set_active_page(0);
     for (int i = 1; i <= SLIDE_FRAMES; ++i) {
-        if (screens::quick_moves == screens::QUICK_MOVES_FASTEST) {
+        if (state::quick_moves == state::QUICK_MOVES_FASTEST) {
             break;
         }
-        if (screens::quick_moves == screens::QUICK_MOVES_FASTER && i < SLIDE_FRAMES) {
+        if (state::quick_moves == state::QUICK_MOVES_FASTER && i < SLIDE_FRAMES) {
             continue;
         }
         render::draw_falling_block(render::block_cube_mesh, render::cube_mesh,
@@ -43,8 +44,8 @@ void animate_slide(int mx, int my) {
                                    static_cast<float>(0.3 * i * my), 0);
     }
     gfx_set_active_page(1);
-    mechanics::block_pos.x += static_cast<float>(mx);
-    mechanics::block_pos.y += static_cast<float>(my);
+    state::block_pos.x += static_cast<float>(mx);
+    state::block_pos.y += static_cast<float>(my);
 }
 
 void slide(int mx, int my) {
@@ -62,16 +63,16 @@ void slide_diagonally(int mx, int my) {
 }
 
 void drop() {
-    mechanics::drop_layer = static_cast<int16_t>(mechanics::block_pos.z);
+    mechanics::drop_layer = static_cast<int16_t>(state::block_pos.z);
     gfx_set_active_page(0);
     for (;;) {
-        mechanics::block_pos.z += 1;
+        state::block_pos.z += 1;
         if (mechanics::test_block_position() == mechanics::FIT_BLOCKED) {
-            mechanics::block_pos.z -= 1;
+            state::block_pos.z -= 1;
             gfx_set_active_page(1);
             return;
         }
-        if (screens::quick_moves == screens::QUICK_MOVES_NORMAL) {
+        if (state::quick_moves == state::QUICK_MOVES_NORMAL) {
             mechanics::copy_pit_area_to_shown_page();
             render::draw_falling_block(render::block_cube_mesh, render::cube_mesh, 0, 0, 0);
         }
@@ -80,11 +81,10 @@ void drop() {
 
 void pause() {
     gfx_set_active_page(0);
-    gfx_set_color(screens::background_frame_color);
+    gfx_set_color(state::background_frame_color);
     gfx_rect(61, 518, 3, 346);
-    gfx_set_color(screens::background_color == screens::background_frame_color
-                      ? 15
-                      : screens::background_color);
+    gfx_set_color(
+        state::background_color == state::background_frame_color ? 15 : state::background_color);
     gfx_locate(11, 29);
     gfx_text("Game Paused", 11);
     gfx_locate(12, 22);
@@ -98,17 +98,17 @@ void pause() {
 void handle_game_key() {
     mechanics::full_redraw = 0;
     using mechanics::Axis;
-    switch (key_char) {
-        case KEY_BACKSPACE:
+    switch (state::key_char) {
+        case state::KEY_BACKSPACE:
             pause();
             return;
-        case KEY_SPACE:
+        case state::KEY_SPACE:
             drop();
             return;
         default:
             break;
     }
-    switch (key_scan) {
+    switch (state::key_scan) {
         case SCAN_RIGHT:
             slide(1, 0);
             return;
@@ -124,7 +124,7 @@ void handle_game_key() {
         default:
             break;
     }
-    switch (key_char) {
+    switch (state::key_char) {
         case 'q':
             mechanics::turn_block(Axis::x, 1);
             return;
@@ -146,7 +146,7 @@ void handle_game_key() {
         default:
             break;
     }
-    switch (key_scan) {
+    switch (state::key_scan) {
         case SCAN_PAGE_DOWN:
             slide_diagonally(1, 1);
             return;

@@ -3,8 +3,8 @@
 
 namespace shell {
 
-// Carries out the command of the key in key_char / key_scan on the falling block. Frames may be
-// drawn on page 0; page 1 is active on return.
+// Carries out the command of the key in state::key_char / state::key_scan on the falling block.
+// Frames may be drawn on page 0; page 1 is active on return.
 void handle_game_key();
 
 }  // namespace shell

@@ -2,20 +2,22 @@
 
 #include <initializer_list>
 
-#include "mechanics/blocks.h"
 #include "mechanics/gravity.h"
 #include "mechanics/layer_clearing.h"
-#include "mechanics/pit.h"
 #include "mechanics/placement.h"
 #include "mechanics/scoring.h"
+#include "mechanics/screen_refresh.h"
 #include "platform/kit.h"
 #include "render/cube_painter.h"
 #include "render/game_screen.h"
+#include "render/status_panel.h"
 #include "render/text_cells.h"
-#include "screens/settings.h"
-#include "screens/status_panel.h"
 #include "shell/game_commands.h"
-#include "shell/key_buffer.h"
+#include "state/blocks.h"
+#include "state/counters.h"
+#include "state/key_buffer.h"
+#include "state/pit.h"
+#include "state/settings.h"
 
 namespace shell {
 
@@ -28,33 +30,33 @@ namespace {
 constexpr int16_t prefill_per_layer[] = {0, 0, 2, 4, 8, 16};
 
 void set_up_game() {
-    mechanics::clear_pit_grid();
+    state::clear_pit_grid();
     random_seed(static_cast<uint32_t>(clock_seconds()));
-    mechanics::clear_layer_fill();
-    mechanics::clear_active_cells();
+    state::clear_layer_fill();
+    state::clear_active_cells();
     gfx_set_active_page(1);
     gfx_erase();
     prefill_pit();
     mechanics::clear_full_layers();
     render::draw_game_screen();
-    if (screens::skill_level > 1) {
+    if (state::skill_level > 1) {
         render::paint_cubes(render::PAINT_FROZEN);
     }
     gfx_fade_in(2);
-    mechanics::block_pos = mechanics::BLOCK_ENTRY_POS;
-    mechanics::block_angle = mechanics::PitVector{0, 0, 0};
+    state::block_pos = state::BLOCK_ENTRY_POS;
+    state::block_angle = state::PitVector{0, 0, 0};
 }
 
 // Deals the next block and shows it; false when it cannot enter the pit.
 bool deal_next_block() {
     update_speed();
-    mechanics::deal_block();
+    state::deal_block();
     if (mechanics::test_block_position() != mechanics::FIT_FREE) {
         return false;
     }
     mechanics::clear_full_layers();
     mechanics::refresh_screen();
-    screens::draw_status_panel();
+    render::draw_status_panel();
     kbd_flush();
     fall_clock = now_clock = clock_seconds();
     return true;
@@ -78,26 +80,26 @@ void play_game() {
             // by a step.
             if (drop_requested) {
                 drop_requested = false;
-                fall_clock = static_cast<int32_t>(static_cast<double>(now_clock) -
-                                                  screens::fall_interval + 1);
+                fall_clock =
+                    static_cast<int32_t>(static_cast<double>(now_clock) - state::fall_interval + 1);
             }
-            if (seconds_between(now_clock, fall_clock) < screens::fall_interval) {
+            if (seconds_between(now_clock, fall_clock) < state::fall_interval) {
                 // Kept: at most one key a pass; keys typed meanwhile are dropped.
-                kbd_poll_key(&key_char, &key_scan);
+                kbd_poll_key(&state::key_char, &state::key_scan);
                 kbd_flush();
-                if (key_char == 0 && key_scan == 0) {
+                if (state::key_char == 0 && state::key_scan == 0) {
                     continue;
                 }
-                if (key_char == KEY_ESC) {
+                if (state::key_char == state::KEY_ESC) {
                     return;
                 }
                 handle_game_key();
                 mechanics::refresh_screen();
-                if (key_char == KEY_SPACE) {
+                if (state::key_char == state::KEY_SPACE) {
                     drop_requested = true;
                 }
-                key_char = 0;
-                key_scan = 0;
+                state::key_char = 0;
+                state::key_scan = 0;
                 continue;
             }
             mechanics::gravity_step();
@@ -114,14 +116,14 @@ void play_game() {
 
 // Kept: at most one level per dealt block.
 void update_speed() {
-    if (screens::fall_interval <= 1) {
+    if (state::fall_interval <= 1) {
         return;
     }
-    if (mechanics::cubes_used < (11 - screens::fall_interval) * 100) {
+    if (state::cubes_used < (11 - state::fall_interval) * 100) {
         return;
     }
-    screens::fall_interval -= 1;
-    const int16_t level = static_cast<int16_t>(11 - screens::fall_interval);
+    state::fall_interval -= 1;
+    const int16_t level = static_cast<int16_t>(11 - state::fall_interval);
     for (int16_t page : {0, 1}) {
         gfx_set_active_page(page);
         render::rewrite_number_2d(3, 2, level);
@@ -129,16 +131,16 @@ void update_speed() {
 }
 
 void prefill_pit() {
-    const int16_t per_layer = prefill_per_layer[screens::skill_level];
+    const int16_t per_layer = prefill_per_layer[state::skill_level];
     if (per_layer == 0) {
         return;
     }
-    for (int layer = screens::pit_depth - 1; layer >= (screens::pit_depth + 1) / 2; --layer) {
+    for (int layer = state::pit_depth - 1; layer >= (state::pit_depth + 1) / 2; --layer) {
         for (int placed = 0; placed < per_layer;) {
-            const int x = random_next() % mechanics::PIT_SIZE;
-            const int y = random_next() % mechanics::PIT_SIZE;
-            if (mechanics::pit_grid[x][y][layer] == mechanics::CELL_EMPTY) {
-                mechanics::pit_grid[x][y][layer] = mechanics::CELL_FROZEN;
+            const int x = random_next() % state::PIT_SIZE;
+            const int y = random_next() % state::PIT_SIZE;
+            if (state::pit_grid[x][y][layer] == state::CELL_EMPTY) {
+                state::pit_grid[x][y][layer] = state::CELL_FROZEN;
                 ++placed;
             }
         }

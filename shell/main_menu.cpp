@@ -6,42 +6,42 @@
 #include "screens/menu_picture.h"
 #include "screens/scores_screen.h"
 #include "screens/speed_skill.h"
-#include "shell/key_buffer.h"
+#include "state/key_buffer.h"
 
 namespace shell {
 
 namespace {
 
 bool leaves_menu() {
-    return key_char == KEY_ENTER || key_char == KEY_ESC;
+    return state::key_char == state::KEY_ENTER || state::key_char == state::KEY_ESC;
 }
 
 }  // namespace
 
-// The tests run one after another on key_char as it stands at each: the customise screen
+// The tests run one after another on state::key_char as it stands at each: the customise screen
 // returns with "z", Enter or Esc, which the same pass then acts on.
 void run_main_menu() {
     while (!leaves_menu()) {
-        if (key_char == 'c') {
+        if (state::key_char == 'c') {
             screens::customize_screen();
         }
-        if (key_char == 'i') {
+        if (state::key_char == 'i') {
             screens::info_screen();
         }
-        if (key_char == 'p') {
+        if (state::key_char == 'p') {
             screens::cycle_speed();
         }
-        if (key_char == 'k') {
+        if (state::key_char == 'k') {
             screens::cycle_skill();
         }
-        if (key_char == 'r') {
+        if (state::key_char == 'r') {
             screens::scores_screen();
         }
-        if (key_char == 'z') {
+        if (state::key_char == 'z') {
             screens::show_menu_picture();
         }
         if (!leaves_menu()) {
-            kbd_get_key(&key_char, &key_scan);
+            kbd_get_key(&state::key_char, &state::key_scan);
         }
     }
 }

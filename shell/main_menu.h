@@ -3,8 +3,8 @@
 
 namespace shell {
 
-// Starts from the key already in key_char and runs the screen or action of each key until the
-// key is Enter or Esc, which it leaves in key_char.
+// Starts from the key already in state::key_char and runs the screen or action of each key until
+// the key is Enter or Esc, which it leaves in state::key_char.
 void run_main_menu();
 
 }  // namespace shell

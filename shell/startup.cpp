@@ -7,7 +7,7 @@
 #include "render/cube_painter.h"
 #include "render/game_screen.h"
 #include "screens/menu_panel.h"
-#include "shell/menu_pattern.h"
+#include "screens/menu_pattern.h"
 
 namespace shell {
 
@@ -50,7 +50,7 @@ void show_title() {
     gfx_fade_in(2);
     clock_sleep(3);
     gfx_erase();
-    set_menu_pattern();
+    screens::set_menu_pattern();
     mechanics::clear_full_layers();  // recounts layer_fill; no layer of the pattern is full
     render::draw_game_screen();
     screens::draw_menu_panel();

@@ -5,14 +5,16 @@
 #include <vector>
 
 #include "mechanics/layer_clearing.h"
-#include "mechanics/pit.h"
 #include "mechanics/scoring.h"
-#include "screens/settings.h"
+#include "state/pit.h"
+#include "state/settings.h"
 #include "tests/support/kit_fixture.h"
 
 namespace {
 
 using namespace mechanics;
+
+using namespace state;
 
 class ClearingTest : public KitTest {
   protected:
@@ -96,7 +98,7 @@ TEST_F(ClearingTest, PartlyFilledLayerTakesThePlaceOfTheFullOneBelowIt) {
 // Only layers 0 to pit_depth - 1 are counted and cleared; a layer of 24 cubes and the falling
 // block's cell is not full.
 TEST_F(ClearingTest, WithoutAFullLayerOnlyTheCountsInPlayAreRewritten) {
-    screens::pit_depth = 9;
+    state::pit_depth = 9;
     fill_layer(8);
     pit_grid[4][4][8] = CELL_ACTIVE;
     fill_layer(12);
@@ -116,7 +118,7 @@ TEST_F(ClearingTest, WithoutAFullLayerOnlyTheCountsInPlayAreRewritten) {
 }
 
 TEST_F(ClearingTest, WithSoundOffClearingIsSilentAndTakesNoTime) {
-    screens::sound_on = 0;
+    state::sound_on = 0;
     fill_layer(15);
     const int64_t before = headless.now_us();
     clear_full_layers();

@@ -4,23 +4,27 @@
 #include <cstring>
 #include <vector>
 
-#include "mechanics/blocks.h"
 #include "mechanics/gravity.h"
 #include "mechanics/layer_clearing.h"
-#include "mechanics/pit.h"
 #include "mechanics/scoring.h"
+#include "mechanics/screen_refresh.h"
 #include "platform/kit.h"
 #include "platform/screen_pages.h"
 #include "render/cube_painter.h"
 #include "render/game_screen.h"
-#include "screens/settings.h"
-#include "screens/status_panel.h"
+#include "render/status_panel.h"
+#include "state/blocks.h"
+#include "state/counters.h"
+#include "state/pit.h"
+#include "state/settings.h"
 #include "tests/render_picture_checks.h"
 #include "tests/support/kit_fixture.h"
 
 namespace {
 
 using namespace mechanics;
+
+using namespace state;
 
 constexpr int MARK_X = 639;  // a pixel no picture of the game covers
 constexpr int MARK_Y = 349;
@@ -31,7 +35,7 @@ class GravityTest : public KitTest {
         KitTest::SetUp();
         enter_game_mode();
         init_shape_table();
-        screens::active_color = 13;  // a colour no other part of the picture uses
+        state::active_color = 13;  // a colour no other part of the picture uses
     }
 
     // Builds the static picture on page 1 and shows it, as a deal leaves the screen.
@@ -41,7 +45,7 @@ class GravityTest : public KitTest {
         gfx_erase();
         render::draw_game_screen();
         render::paint_cubes(render::PAINT_FROZEN);
-        screens::draw_status_panel();
+        render::draw_status_panel();
         gfx_copy_page(1, 0);
     }
 
@@ -58,7 +62,7 @@ class GravityTest : public KitTest {
         gfx_erase();
         render::draw_game_screen();
         render::paint_cubes(render::PAINT_FROZEN);
-        screens::draw_status_panel();
+        render::draw_status_panel();
         EXPECT_EQ(std::memcmp(before.data(), page_pixels(1), before.size()), 0);
         EXPECT_EQ(count_pixels(1, 13), 0);
     }
@@ -115,8 +119,8 @@ TEST_F(GravityTest, FullRedrawRebuildsBothPages) {
     pit_grid[2][2][15] = CELL_FROZEN;
     clear_full_layers();
     put_block(2, -2, -2, 3);
-    for (int16_t mode : {screens::QUICK_MOVES_NORMAL, screens::QUICK_MOVES_FASTEST}) {
-        screens::quick_moves = mode;
+    for (int16_t mode : {state::QUICK_MOVES_NORMAL, state::QUICK_MOVES_FASTEST}) {
+        state::quick_moves = mode;
         full_redraw = 1;
         gfx_set_active_page(1);
         gfx_set_color(11);
@@ -124,11 +128,11 @@ TEST_F(GravityTest, FullRedrawRebuildsBothPages) {
         refresh_screen();
         EXPECT_EQ(full_redraw, 0);
         EXPECT_NE(page_pixel(1, MARK_X, MARK_Y), 11);
-        if (mode == screens::QUICK_MOVES_NORMAL) {
+        if (mode == state::QUICK_MOVES_NORMAL) {
             EXPECT_GT(count_pixels(0, 13), 0);  // solid cubes
         } else {
             EXPECT_EQ(count_pixels(0, 13), 0);  // only the wireframe
-            EXPECT_GT(count_pixels(0, screens::active_frame_color), 0);
+            EXPECT_GT(count_pixels(0, state::active_frame_color), 0);
         }
         EXPECT_EQ(count_pixels(1, 13), 0);
     }
@@ -139,10 +143,9 @@ TEST_F(GravityTest, StepsSinkWithTheirFramesPerQuickMovesMode) {
         int16_t mode;
         int frames;
     };
-    for (const Case& c :
-         {Case{screens::QUICK_MOVES_NORMAL, 9}, Case{screens::QUICK_MOVES_FASTER, 1},
-          Case{screens::QUICK_MOVES_FASTEST, 0}}) {
-        screens::quick_moves = c.mode;
+    for (const Case& c : {Case{state::QUICK_MOVES_NORMAL, 9}, Case{state::QUICK_MOVES_FASTER, 1},
+                          Case{state::QUICK_MOVES_FASTEST, 0}}) {
+        state::quick_moves = c.mode;
         put_block(1, -4, -4, 0);
         const int64_t start = headless.now_us();
         gravity_step();
@@ -157,7 +160,7 @@ TEST_F(GravityTest, StepsSinkWithTheirFramesPerQuickMovesMode) {
 }
 
 TEST_F(GravityTest, LandingFreezesScoresAndResetsTheBlock) {
-    screens::pit_depth = 9;
+    state::pit_depth = 9;
     for (int x = 0; x < PIT_SIZE; ++x) {
         for (int y = 0; y < PIT_SIZE; ++y) {
             if (!(y == 0 && x < 2)) {
@@ -168,7 +171,7 @@ TEST_F(GravityTest, LandingFreezesScoresAndResetsTheBlock) {
     pit_grid[3][3][7] = CELL_FROZEN;
     put_block(2, -4, -4, 8);  // (0,0,8) and (1,0,8): layer 8 becomes full
     refresh_screen();
-    screens::sound_on = 0;
+    state::sound_on = 0;
     gravity_step();
     EXPECT_EQ(block_landed, 1);
     EXPECT_EQ(full_redraw, 1);
@@ -197,7 +200,7 @@ TEST_F(GravityTest, ABlockOnTheFloorLandsAtTheNextStep) {
 }
 
 TEST_F(GravityTest, FreezeTouchesOnlyTheLayersInPlay) {
-    screens::pit_depth = 12;
+    state::pit_depth = 12;
     pit_grid[1][1][11] = CELL_ACTIVE;
     pit_grid[1][1][12] = CELL_ACTIVE;
     freeze_block();

@@ -6,19 +6,21 @@
 #include <cstring>
 #include <vector>
 
-#include "mechanics/blocks.h"
-#include "mechanics/pit.h"
 #include "mechanics/placement.h"
 #include "mechanics/probe.h"
 #include "render/matrix.h"
 #include "render/meshes.h"
 #include "render/projection.h"
-#include "screens/settings.h"
+#include "state/blocks.h"
+#include "state/pit.h"
+#include "state/settings.h"
 #include "tests/support/kit_fixture.h"
 
 namespace {
 
 using namespace mechanics;
+
+using namespace state;
 
 class PlacementTest : public KitTest {
   protected:
@@ -251,7 +253,7 @@ TEST_F(PlacementTest, BlockResultIsTheLargestOfItsCubes) {
     };
     for (const Case& c : cases) {
         clear_pit_grid();
-        screens::pit_depth = c.depth;
+        state::pit_depth = c.depth;
         set_block(c.cubes, c.first);
         block_angle = c.angle;
         for (const PitCell cell : c.frozen) {
@@ -308,7 +310,7 @@ TEST_F(PlacementTest, ActiveCellsAreMarkedWhereTheCubesRest) {
 
 // With pit_depth 9 the grid's layers 9 to 15 still take marks, but never block.
 TEST_F(PlacementTest, ProbeMarksCoverTheWholeGridAndHitsOnlyTheLayersInPlay) {
-    screens::pit_depth = 9;
+    state::pit_depth = 9;
     for (auto& column_row : probe_grid) {
         for (auto& column : column_row) {
             for (int16_t& mark : column) {
@@ -369,7 +371,7 @@ TEST_F(PlacementTest, ProbeMarksCoverTheWholeGridAndHitsOnlyTheLayersInPlay) {
         clear_pit_grid();
         set_cell(h.frozen, CELL_FROZEN);
         set_cell(PitCell{1, 1, 15}, CELL_ACTIVE);  // marked, but not frozen
-        screens::pit_depth = h.depth;
+        state::pit_depth = h.depth;
         EXPECT_EQ(probe_hits_frozen(), h.hits) << h.what;
     }
 }

@@ -9,8 +9,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "mechanics/blocks.h"
-#include "mechanics/pit.h"
 #include "mechanics/placement.h"
 #include "mechanics/rotation.h"
 #include "mechanics/turn_frame.h"
@@ -18,13 +16,17 @@
 #include "platform/screen_pages.h"
 #include "render/falling_block.h"
 #include "render/meshes.h"
-#include "screens/settings.h"
+#include "state/blocks.h"
+#include "state/pit.h"
+#include "state/settings.h"
 #include "tests/render_picture_checks.h"
 #include "tests/support/kit_fixture.h"
 
 namespace {
 
 using namespace mechanics;
+
+using namespace state;
 
 using Cell = std::array<int, 3>;  // x, y, layer
 
@@ -253,7 +255,7 @@ TEST_F(RotationTest, SweptCellsOutsideThePitOrBelowTheFloorNeverRefuse) {
     };
     for (const auto& c : cases) {
         clear_pit_grid();
-        screens::pit_depth = c.depth;
+        state::pit_depth = c.depth;
         for (const Cell& cell : c.frozen) {
             freeze(cell);
         }
@@ -290,7 +292,7 @@ TEST_F(RotationTest, FrameAtNoStepsIsTheBlockAtRest) {
     render::draw_falling_block(render::block_cube_mesh, render::cube_mesh, 0, 0, 0);
     gfx_set_active_page(1);
     draw_block_turned(0, 0, 0);
-    EXPECT_GT(count_pixels(1, screens::active_frame_color), 0);
+    EXPECT_GT(count_pixels(1, state::active_frame_color), 0);
     EXPECT_TRUE(pages_equal());
 }
 
@@ -306,18 +308,18 @@ TEST_F(RotationTest, FramesDrawnFollowQuickMoves) {
         int pivot;
         std::vector<int16_t> frames;
     } cases[] = {
-        {"NORMAL", screens::QUICK_MOVES_NORMAL, 2, {1, 2, 5}, 'e', 0, {1, 2, 3, 4, 5, 6}},
-        {"NORMAL, one cube", screens::QUICK_MOVES_NORMAL, 1, {2, 2, 3}, 'w', 0, {1, 2, 3, 4, 5, 6}},
+        {"NORMAL", state::QUICK_MOVES_NORMAL, 2, {1, 2, 5}, 'e', 0, {1, 2, 3, 4, 5, 6}},
+        {"NORMAL, one cube", state::QUICK_MOVES_NORMAL, 1, {2, 2, 3}, 'w', 0, {1, 2, 3, 4, 5, 6}},
         {"NORMAL, pivot 3",
-         screens::QUICK_MOVES_NORMAL,
+         state::QUICK_MOVES_NORMAL,
          12,
          {0, 0, 0},
          'd',
          3,
          {-1, -2, -3, -4, -5, -6}},
-        {"FASTER", screens::QUICK_MOVES_FASTER, 7, {2, 2, 8}, 'q', 0, {6}},
-        {"FASTER, pivot 3", screens::QUICK_MOVES_FASTER, 12, {0, 0, 0}, 'd', 3, {-6}},
-        {"FASTEST", screens::QUICK_MOVES_FASTEST, 7, {2, 2, 8}, 's', 0, {}},
+        {"FASTER", state::QUICK_MOVES_FASTER, 7, {2, 2, 8}, 'q', 0, {6}},
+        {"FASTER, pivot 3", state::QUICK_MOVES_FASTER, 12, {0, 0, 0}, 'd', 3, {-6}},
+        {"FASTEST", state::QUICK_MOVES_FASTEST, 7, {2, 2, 8}, 's', 0, {}},
     };
     const auto draw_backdrop = [] {
         gfx_erase();
@@ -325,7 +327,7 @@ TEST_F(RotationTest, FramesDrawnFollowQuickMoves) {
         gfx_rect(150, 400, 100, 250);
     };
     for (const auto& c : cases) {
-        screens::quick_moves = c.quick_moves;
+        state::quick_moves = c.quick_moves;
         gfx_erase();
         gfx_set_active_page(0);
         draw_backdrop();
@@ -363,11 +365,11 @@ TEST_F(RotationTest, TurnsKeepTheBlockWholeInsideThePitAndOffFrozenCubes) {
     std::mt19937 random(20260101);
     const auto pick = [&random](int n) { return static_cast<int>(random() % n); };
     const int16_t depths[] = {16, 12, 9};
-    screens::quick_moves = screens::QUICK_MOVES_FASTEST;
+    state::quick_moves = state::QUICK_MOVES_FASTEST;
     const auto inside_and_free = [](const std::vector<Cell>& cells) {
         for (const Cell& c : cells) {
             if (c[0] < 0 || c[0] > 4 || c[1] < 0 || c[1] > 4 || c[2] < 0 ||
-                c[2] >= screens::pit_depth || pit_grid[c[0]][c[1]][c[2]] == CELL_FROZEN) {
+                c[2] >= state::pit_depth || pit_grid[c[0]][c[1]][c[2]] == CELL_FROZEN) {
                 return false;
             }
         }
@@ -377,10 +379,10 @@ TEST_F(RotationTest, TurnsKeepTheBlockWholeInsideThePitAndOffFrozenCubes) {
     int refused = 0;
     for (int trial = 0; trial < 400; ++trial) {
         clear_pit_grid();
-        screens::pit_depth = depths[pick(3)];
+        state::pit_depth = depths[pick(3)];
         const auto kind = static_cast<int16_t>(1 + pick(DEALT_KINDS));
         do {
-            set_block(shape(kind), {pick(5), pick(5), pick(screens::pit_depth)});
+            set_block(shape(kind), {pick(5), pick(5), pick(state::pit_depth)});
         } while (!inside_and_free(block_cells()));
         const int density = pick(60);
         for (int x = 0; x < PIT_SIZE; ++x) {

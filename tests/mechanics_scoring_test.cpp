@@ -3,14 +3,17 @@
 
 #include <cstdint>
 
-#include "mechanics/blocks.h"
 #include "mechanics/scoring.h"
-#include "screens/settings.h"
+#include "state/blocks.h"
+#include "state/counters.h"
+#include "state/settings.h"
 #include "tests/support/kit_fixture.h"
 
 namespace {
 
 using namespace mechanics;
+
+using namespace state;
 
 class ScoringTest : public KitTest {
   protected:
@@ -43,8 +46,8 @@ TEST_F(ScoringTest, WorkedExamples) {
 
 TEST_F(ScoringTest, LayerBonusIsAddedUnmultiplied) {
     const int32_t bonus[] = {0, 300, 800, 1500, 2400, 3600, 0, 0};
-    screens::skill_level = 5;
-    screens::block_set = 4;
+    state::skill_level = 5;
+    state::block_set = 4;
     for (int16_t layers = 0; layers < 8; ++layers) {
         layers_in_last_clear = layers;
         EXPECT_EQ(score_cubes(1), 1 * 1 * 5 * 15 * 5 * 10 + bonus[layers]) << layers;
@@ -62,9 +65,9 @@ TEST_F(ScoringTest, EveryFactorCounts) {
         {1, 10, 1, 1, 2, 450}, {6, 1, 5, 0, 4, 240000},
     };
     for (const Case& c : cases) {
-        screens::fall_interval = c.fall_interval;
-        screens::skill_level = c.skill;
-        screens::block_set = c.block_set;
+        state::fall_interval = c.fall_interval;
+        state::skill_level = c.skill;
+        state::block_set = c.block_set;
         drop_layer = c.drop;
         layers_in_last_clear = 0;
         EXPECT_EQ(score_cubes(c.cubes), c.points) << c.cubes << " cubes, drop " << c.drop;

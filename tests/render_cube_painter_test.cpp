@@ -5,17 +5,17 @@
 #include <utility>
 #include <vector>
 
-#include "mechanics/pit.h"
 #include "platform/kit.h"
 #include "platform/screen_pages.h"
 #include "render/cube_painter.h"
-#include "screens/settings.h"
+#include "state/pit.h"
+#include "state/settings.h"
 #include "tests/render_picture_checks.h"
 #include "tests/support/kit_fixture.h"
 
 namespace {
 
-using namespace mechanics;
+using namespace state;
 using render::PAINT_ACTIVE;
 using render::PAINT_ALL;
 using render::PAINT_FROZEN;
@@ -45,10 +45,10 @@ TEST_F(CubePainterTest, LoneCentreCubeShowsOnlyItsOutlinedTop) {
     pit_grid[2][2][0] = CELL_FROZEN;
     render::paint_cubes(PAINT_ALL);
     EXPECT_EQ(count_pixels(1, 0), 2 * 92 + 2 * 70 - 4);
-    EXPECT_EQ(count_pixels(1, screens::layer_colors[0]), 90 * 68);
+    EXPECT_EQ(count_pixels(1, state::layer_colors[0]), 90 * 68);
     EXPECT_EQ(page_pixel(1, 244, 140), 0);
     EXPECT_EQ(page_pixel(1, 335, 209), 0);
-    EXPECT_EQ(page_pixel(1, 290, 175), screens::layer_colors[0]);
+    EXPECT_EQ(page_pixel(1, 290, 175), state::layer_colors[0]);
     EXPECT_EQ(page_pixel(1, 243, 175), BACKGROUND);
 }
 
@@ -57,7 +57,7 @@ TEST_F(CubePainterTest, LoneCentreCubeShowsOnlyItsOutlinedTop) {
 TEST_F(CubePainterTest, CornerCubeShowsThreeFaces) {
     pit_grid[0][0][3] = CELL_FROZEN;
     render::paint_cubes(PAINT_ALL);
-    const int color = screens::layer_colors[3];
+    const int color = state::layer_colors[3];
     EXPECT_EQ(page_pixel(1, 191, 100), color);  // top
     EXPECT_EQ(page_pixel(1, 221, 105), color);  // x = +1
     EXPECT_EQ(page_pixel(1, 197, 123), color);  // y = +1
@@ -102,7 +102,7 @@ int color_areas(int color) {
 // A lone cube in the top layer shows its top, and a side face toward the centre in x unless it
 // stands in the middle column x = 2, and one in y unless it stands in the middle row y = 2.
 TEST_F(CubePainterTest, LoneCubeInEachColumnShowsTheFacesTowardTheCentre) {
-    const int color = screens::layer_colors[0];
+    const int color = state::layer_colors[0];
     for (int x = 0; x < PIT_SIZE; ++x) {
         for (int y = 0; y < PIT_SIZE; ++y) {
             gfx_set_color(BACKGROUND);
@@ -125,7 +125,7 @@ TEST_F(CubePainterTest, OccupiedNeighboursHideFacesWhateverTheMode) {
         int16_t layer_above;  // state of every cell of layer 2
         int top, x_side, y_side;
     };
-    const int frozen = screens::layer_colors[3];
+    const int frozen = state::layer_colors[3];
     const Case cases[] = {
         {"alone", PAINT_FROZEN, CELL_EMPTY, CELL_EMPTY, frozen, frozen, frozen},
         {"active beside", PAINT_FROZEN, CELL_ACTIVE, CELL_EMPTY, frozen, BACKGROUND, BACKGROUND},
@@ -159,7 +159,7 @@ TEST_F(CubePainterTest, FullLayerShowsNoSideFaces) {
     fill_layer(4, CELL_ACTIVE);
     render::paint_cubes(PAINT_FROZEN);
     // (1, 2, 5) shows its x = +1 face, (2, 1, 5) its y = +1 face; nothing else is seen.
-    EXPECT_GT(count_pixels(1, screens::layer_colors[5]), 0);
+    EXPECT_GT(count_pixels(1, state::layer_colors[5]), 0);
     EXPECT_EQ(page_pixel(1, 290, 175), BACKGROUND);  // the empty centre column's floor
     pit_grid[2][2][5] = CELL_FROZEN;
     gfx_set_color(BACKGROUND);
@@ -169,15 +169,15 @@ TEST_F(CubePainterTest, FullLayerShowsNoSideFaces) {
 }
 
 TEST_F(CubePainterTest, ActiveCellsTakeTheActiveColourAndOnlyLayersInPlayArePainted) {
-    screens::active_color = 11;
-    screens::pit_depth = 9;
+    state::active_color = 11;
+    state::pit_depth = 9;
     pit_grid[2][2][9] = CELL_FROZEN;  // a storage layer of a 9-layer pit
     render::paint_cubes(PAINT_ALL);
     EXPECT_EQ(count_pixels(1, BACKGROUND), GFX_WIDTH * GFX_HEIGHT);
     pit_grid[2][2][8] = CELL_ACTIVE;
     render::paint_cubes(PAINT_ACTIVE);
     EXPECT_EQ(page_pixel(1, 290, 175), 11);
-    EXPECT_EQ(count_pixels(1, screens::layer_colors[9]), 0);
+    EXPECT_EQ(count_pixels(1, state::layer_colors[9]), 0);
 }
 
 }  // namespace

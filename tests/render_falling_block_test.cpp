@@ -1,22 +1,22 @@
 // The falling block's wireframe: where it is drawn and how many lines it takes.
 #include <gtest/gtest.h>
 
-#include "mechanics/blocks.h"
 #include "platform/kit.h"
 #include "platform/pacing.h"
 #include "platform/screen_pages.h"
 #include "render/cube_painter.h"
 #include "render/falling_block.h"
 #include "render/meshes.h"
-#include "screens/settings.h"
+#include "state/blocks.h"
+#include "state/settings.h"
 #include "tests/render_picture_checks.h"
 #include "tests/support/kit_fixture.h"
 
 namespace {
 
-using mechanics::active_block;
-using mechanics::block_pos;
-using mechanics::PitVector;
+using state::active_block;
+using state::block_pos;
+using state::PitVector;
 
 class FallingBlockTest : public KitTest {
   protected:
@@ -29,8 +29,8 @@ class FallingBlockTest : public KitTest {
         active_block.cube_count = cubes;
         for (int16_t i = 0; i < cubes; ++i) {
             active_block.cubes[i] =
-                mechanics::CubeOffset{static_cast<float>(i % 2), static_cast<float>(i / 2 % 2),
-                                      static_cast<float>(i / 4)};
+                state::CubeOffset{static_cast<float>(i % 2), static_cast<float>(i / 2 % 2),
+                                  static_cast<float>(i / 4)};
         }
         block_pos = pos;
     }
@@ -45,11 +45,11 @@ class FallingBlockTest : public KitTest {
 };
 
 TEST_F(FallingBlockTest, BlockAtRestIsDrawnOverItsCellInTheFrameColour) {
-    set_block(1, mechanics::BLOCK_ENTRY_POS);
+    set_block(1, state::BLOCK_ENTRY_POS);
     render::draw_falling_block(render::block_cube_mesh, render::cube_mesh, 0, 0, 0);
     // The near face of cell (0, 0, 0): x 61..152, y 3..72.
     for (const auto& [x, y] : {std::pair{61, 72}, {61, 3}, {152, 3}, {152, 72}, {100, 3}}) {
-        EXPECT_EQ(page_pixel(1, x, y), screens::active_frame_color) << x << ", " << y;
+        EXPECT_EQ(page_pixel(1, x, y), state::active_frame_color) << x << ", " << y;
     }
     EXPECT_EQ(page_pixel(1, 100, 37), 0) << "nothing is filled";
     outline_cell_on_page_0(0, 0, 0);
@@ -68,7 +68,7 @@ TEST_F(FallingBlockTest, ShiftsInViewUnitsMoveTheBlockByWholeCells) {
         gfx_set_active_page(0);
         gfx_erase();
         gfx_set_active_page(1);
-        set_block(1, mechanics::BLOCK_ENTRY_POS);
+        set_block(1, state::BLOCK_ENTRY_POS);
         render::draw_falling_block(render::block_cube_mesh, render::cube_mesh, c.shift_x, c.shift_y,
                                    c.shift_z);
         outline_cell_on_page_0(c.cell_x, c.cell_y, c.layer);
@@ -93,7 +93,7 @@ TEST_F(FallingBlockTest, EveryCubeDrawsTheFourEdgesOfEachOfItsSixFaces) {
         render::draw_falling_block(render::block_cube_mesh, render::cube_mesh, 0, 0, 0);
         EXPECT_EQ(headless.now_us() - before, static_cast<int64_t>(24 * cubes * pacing::CALL_US))
             << cubes;
-        EXPECT_EQ(count_pixels(1, screens::active_frame_color), 0);
+        EXPECT_EQ(count_pixels(1, state::active_frame_color), 0);
     }
 }
 

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "mechanics/pit.h"
 #include "platform/kit.h"
 #include "platform/screen_pages.h"
 #include "render/game_screen.h"
-#include "screens/key_help.h"
-#include "screens/settings.h"
+#include "render/key_help.h"
+#include "state/pit.h"
+#include "state/settings.h"
 #include "tests/render_picture_checks.h"
 #include "tests/support/golden.h"
 #include "tests/support/kit_fixture.h"
@@ -25,8 +25,8 @@ class GameScreenTest : public KitTest {
 };
 
 TEST_F(GameScreenTest, OuterSquareOfLayerZeroLiesOnePixelOutsideThePitArea) {
-    screens::background_color = 2;
-    screens::background_frame_color = 13;
+    state::background_color = 2;
+    state::background_frame_color = 13;
     render::draw_game_screen();
     const struct {
         int x, y, color;
@@ -50,9 +50,9 @@ TEST_F(GameScreenTest, NineLayerPitShowsItsFloorGridAndNineCounts) {
     };
     const Case cases[] = {{9, 1, 16}, {16, 7, 23}};
     for (const Case& c : cases) {
-        screens::pit_depth = c.depth;
-        mechanics::layer_fill[0] = 25;
-        mechanics::layer_fill[c.depth - 1] = 7;
+        state::pit_depth = c.depth;
+        state::layer_fill[0] = 25;
+        state::layer_fill[c.depth - 1] = 7;
         gfx_erase();
         render::draw_game_screen();
         // The floor grid of a 9-layer pit lies at view z 62.5: lines at x 251 and 328 and at
@@ -60,13 +60,13 @@ TEST_F(GameScreenTest, NineLayerPitShowsItsFloorGridAndNineCounts) {
         EXPECT_EQ(page_pixel(1, 251, 175), c.floor_color) << c.depth;
         EXPECT_EQ(page_pixel(1, 328, 190), c.floor_color) << c.depth;
         EXPECT_EQ(page_pixel(1, 290, 146), c.floor_color) << c.depth;
-        EXPECT_TRUE(text_at(1, 8, 4, "25", screens::layer_colors[0], 7));
-        EXPECT_TRUE(text_at(1, 9, 4, " 0", screens::layer_colors[1], 7));
-        EXPECT_TRUE(text_at(1, c.last_count_row, 4, " 7", screens::layer_colors[c.depth - 1], 7));
+        EXPECT_TRUE(text_at(1, 8, 4, "25", state::layer_colors[0], 7));
+        EXPECT_TRUE(text_at(1, 9, 4, " 0", state::layer_colors[1], 7));
+        EXPECT_TRUE(text_at(1, c.last_count_row, 4, " 7", state::layer_colors[c.depth - 1], 7));
         for (int row = c.last_count_row + 1; row <= 23; ++row) {
             EXPECT_TRUE(text_at(1, row, 4, "  ", 0, 7));
         }
-        mechanics::clear_layer_fill();
+        state::clear_layer_fill();
     }
 }
 
@@ -86,7 +86,7 @@ TEST_F(GameScreenTest, EmptyPitOfEachDepthIsItsGoldenPicture) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.depth);
-        screens::pit_depth = c.depth;
+        state::pit_depth = c.depth;
         gfx_erase();
         render::draw_game_screen();
         for (const int x : c.xs) {
@@ -99,7 +99,7 @@ TEST_F(GameScreenTest, EmptyPitOfEachDepthIsItsGoldenPicture) {
                 ASSERT_EQ(page_pixel(1, x, y), 1) << x << ", " << y;
             }
         }
-        EXPECT_EQ(page_pixel(1, c.xs[0] + 1, c.ys[0] + 1), screens::background_color);
+        EXPECT_EQ(page_pixel(1, c.xs[0] + 1, c.ys[0] + 1), state::background_color);
 
         EXPECT_TRUE(page_matches_golden("empty_pit_" + std::to_string(c.depth), 1));
     }
@@ -108,8 +108,8 @@ TEST_F(GameScreenTest, EmptyPitOfEachDepthIsItsGoldenPicture) {
 TEST_F(GameScreenTest, TextsStandInTheirCellsAndNumbersAreBlankedFirst) {
     gfx_set_color(9);
     gfx_rect(0, 639, 0, 349);  // a page that was not erased
-    screens::fall_interval = 1;
-    screens::skill_level = 5;
+    state::fall_interval = 1;
+    state::skill_level = 5;
     render::draw_game_screen();
     EXPECT_TRUE(text_at(1, 1, 68, "VORKA", 4, 9));
     const struct {
@@ -134,7 +134,7 @@ TEST_F(GameScreenTest, TextsStandInTheirCellsAndNumbersAreBlankedFirst) {
     for (const auto& label : labels) {
         EXPECT_TRUE(text_at(1, label.row, label.col, label.text, 12, 9));
     }
-    for (const screens::KeyHelpLine& line : screens::key_help_lines) {
+    for (const render::KeyHelpLine& line : render::key_help_lines) {
         EXPECT_TRUE(text_at(1, line.row, 67, line.text, 14, 9));
     }
     EXPECT_TRUE(text_at(1, 3, 2, "10", 15, 0));
@@ -142,7 +142,7 @@ TEST_F(GameScreenTest, TextsStandInTheirCellsAndNumbersAreBlankedFirst) {
     gfx_point(639, 0);
     EXPECT_EQ(page_pixel(1, 639, 0), 15) << "the current colour is left at 15";
 
-    screens::fall_interval = 10;
+    state::fall_interval = 10;
     render::draw_layer_counts();
     EXPECT_TRUE(text_at(1, 3, 2, " 1", 15, 0));
 }

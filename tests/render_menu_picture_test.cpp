@@ -4,13 +4,13 @@
 #include <fstream>
 #include <functional>
 
-#include "mechanics/pit.h"
 #include "platform/keyboard_ring.h"
 #include "platform/kit.h"
 #include "platform/screen_pages.h"
-#include "screens/key_help.h"
-#include "screens/settings.h"
+#include "render/key_help.h"
 #include "shell/main_loop.h"
+#include "state/pit.h"
+#include "state/settings.h"
 #include "tests/render_picture_checks.h"
 #include "tests/support/kit_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -49,7 +49,7 @@ TEST_F(MenuPictureTest, TitleGivesWayToTheMenuPanelOverTheGameScreen) {
         for (int i = 0; i < 6; ++i) {
             EXPECT_TRUE(text_at(0, 6 + i, 67, panel[i], 14, 0));  // the score labels are gone
         }
-        for (const screens::KeyHelpLine& line : screens::key_help_lines) {
+        for (const render::KeyHelpLine& line : render::key_help_lines) {
             EXPECT_TRUE(text_at(0, line.row, 67, line.text, 12, 0));
         }
         EXPECT_TRUE(text_at(0, 1, 68, "VORKA", 4, 0));
@@ -57,9 +57,9 @@ TEST_F(MenuPictureTest, TitleGivesWayToTheMenuPanelOverTheGameScreen) {
         EXPECT_TRUE(text_at(0, 3, 2, " 1", 15, 0));
         EXPECT_TRUE(text_at(0, 6, 2, " 1", 15, 0));
         // One frozen cube in every layer; the active cells are not counted.
-        for (int layer = 0; layer < mechanics::PIT_LAYERS; ++layer) {
-            EXPECT_EQ(mechanics::layer_fill[layer], 1);
-            EXPECT_TRUE(text_at(0, layer + 8, 4, " 1", screens::layer_colors[layer], 7));
+        for (int layer = 0; layer < state::PIT_LAYERS; ++layer) {
+            EXPECT_EQ(state::layer_fill[layer], 1);
+            EXPECT_TRUE(text_at(0, layer + 8, 4, " 1", state::layer_colors[layer], 7));
         }
     });
 }
@@ -77,13 +77,13 @@ TEST_F(MenuPictureTest, SpiralOfThePatternShowsInItsLayerColours) {
             {0, 4, 3, 191, 248},  {0, 3, 2, 173, 218},  {0, 2, 1, 147, 174},  {0, 1, 0, 106, 106},
         };
         for (const auto& cube : frozen) {
-            EXPECT_EQ(page_pixel(0, cube.px, cube.py), screens::layer_colors[cube.layer])
+            EXPECT_EQ(page_pixel(0, cube.px, cube.py), state::layer_colors[cube.layer])
                 << "cube (" << cube.x << ", " << cube.y << ", " << cube.layer << ")";
         }
         for (const int px : {106, 198, 289}) {
-            EXPECT_EQ(page_pixel(0, px, 37), screens::active_color) << px;
+            EXPECT_EQ(page_pixel(0, px, 37), state::active_color) << px;
         }
-        EXPECT_EQ(page_pixel(0, 290, 175), screens::background_color) << "the centre stays empty";
+        EXPECT_EQ(page_pixel(0, 290, 175), state::background_color) << "the centre stays empty";
     });
 }
 

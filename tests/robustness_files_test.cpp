@@ -16,6 +16,7 @@
 #include "scores/score_entry.h"
 #include "screens/scores_screen.h"
 #include "shell/main_loop.h"
+#include "state/counters.h"
 #include "tests/scores_fixture.h"
 #include "tests/support/kit_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -120,7 +121,7 @@ TEST_P(ScoreFileRobustness, TheScoresScreenListsItAndLeavesItAsItWas) {
 TEST_P(ScoreFileRobustness, AfterAGameTheScoreIsEnteredOrTheMessageShown) {
     GetParam().put_in_place();
     const std::string before = score_file_state();
-    mechanics::score = GAME_SCORE;
+    state::score = GAME_SCORE;
     bool message_shown = false;
     headless.schedule(headless.now_us() + 30000000, [&] {
         message_shown = line_shows(0, 15, 18, "Problem with score file VORKA.DAT", 15);

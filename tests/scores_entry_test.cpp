@@ -6,6 +6,7 @@
 #include "platform/keyboard_ring.h"
 #include "platform/screen_pages.h"
 #include "scores/score_entry.h"
+#include "state/counters.h"
 #include "tests/scores_fixture.h"
 
 namespace {
@@ -51,7 +52,7 @@ TEST_F(ScoreInsert, AScoreMustBeatTheTenthEntryAndNeverPassesAnEqualOne) {
         gfx_erase();
         gfx_set_active_page(1);
         const uint32_t shown = visual_page_version();
-        mechanics::score = c.score;
+        state::score = c.score;
         if (c.place >= 0) {
             type_later({{13, 0x1C}});
         }
@@ -73,7 +74,7 @@ TEST_F(ScoreInsert, SignedScoresCompareAsSignedAndTheDateIsTheCalendarsDay) {
     }
     write_bytes(bytes);
     headless.set_calendar_start(1955923200);  // 2031-12-25
-    mechanics::score = -25;
+    state::score = -25;
     type_later({{13, 0x1C}});
     scores::after_game_scores();
     std::string expected = bytes.substr(0, 26 * 8) +
@@ -118,7 +119,7 @@ TEST_F(ScoreNameEntry, KeysFillTheNameOfTheNewLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         write_bytes(default_file_bytes());
-        mechanics::score = 100;  // enters at place 8
+        state::score = 100;  // enters at place 8
         type_later(c.keys);
         scores::after_game_scores();
         ASSERT_EQ(scores::new_entry_index, 8);
@@ -131,7 +132,7 @@ TEST_F(ScoreNameEntry, KeysFillTheNameOfTheNewLine) {
 
 TEST_F(ScoreNameEntry, TypedCodesAreDrawnInYellowAndBackspaceErasesTheLast) {
     write_bytes(default_file_bytes());
-    mechanics::score = 100;
+    state::score = 100;
     type_later({{'a', 0}, {'b', 0}, {'c', 0}, {8, 0x0E}, {0, 72}, {13, 0x1C}});
     scores::after_game_scores();
     // Row 17 from the name column 21: "ab"; the erased "c" under the empty glyph of code 0; the
@@ -143,7 +144,7 @@ TEST_F(ScoreNameEntry, TypedCodesAreDrawnInYellowAndBackspaceErasesTheLast) {
 
 TEST_F(ScoreNameEntry, KeysTypedBeforeTheEntryStartsAreNotTaken) {
     write_bytes(default_file_bytes());
-    mechanics::score = 100;
+    state::score = 100;
     keyboard_ring_push('g', 0);  // during the game
     bool typed_while_dissolving = false;
     headless.schedule(headless.now_us() + 500000, [&] {

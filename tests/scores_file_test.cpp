@@ -16,6 +16,7 @@
 #include "scores/score_file.h"
 #include "scores/score_file_error.h"
 #include "scores/score_list.h"
+#include "state/counters.h"
 #include "tests/scores_fixture.h"
 
 namespace {
@@ -129,7 +130,7 @@ TEST_F(ScoreFile, ARewriteReplacesTheFirst260BytesInPlaceAndKeepsTheRest) {
     write_bytes(default_file_bytes() + tail);
     struct stat before {};
     stat("vorka.dat", &before);
-    mechanics::score = 5000;
+    state::score = 5000;
     type_later({{'a', 0x1E}, {'b', 0x30}, {13, 0x1C}});
     scores::after_game_scores();
     std::string expected = default_file_bytes();
@@ -149,7 +150,7 @@ TEST_F(ScoreFile, ARewriteReplacesTheFirst260BytesInPlaceAndKeepsTheRest) {
 TEST_F(ScoreFile, AShortFileIsMadeWholeByTheNextEntry) {
     const std::string first = record(text_field("best"), 50, text_field(" 3- 4-1995"));
     write_bytes(first + "partial");
-    mechanics::score = 20;
+    state::score = 20;
     type_later({{13, 0x1C}});
     scores::after_game_scores();
     // Entries 1-9 come from the default table; 20 passes 10 and 1 and stops below 100.
@@ -172,7 +173,7 @@ TEST_F(ScoreFile, AReadOnlyFileListsButEveryGameGivesTheErrorAndLeavesItUnchange
     scores::draw_score_list();
     EXPECT_TRUE(line_shows(1, 9, 18, " 1 keeper            777  7- 7-2007", 12));
     // After a game that would enter the table.
-    mechanics::score = 100000000;
+    state::score = 100000000;
     headless.schedule(headless.now_us() + 5000000, [] { keyboard_ring_push('y', 0); });
     scores::after_game_scores();
     EXPECT_TRUE(error_shown());
@@ -183,7 +184,7 @@ TEST_F(ScoreFile, AReadOnlyFileListsButEveryGameGivesTheErrorAndLeavesItUnchange
 TEST_F(ScoreFile, NoFileInAFolderWhereNoneCanBeMadeGivesTheErrorAndNoEntry) {
     // A current directory that no longer exists: no file can be created there, not even by root.
     std::filesystem::remove(folder.path());
-    mechanics::score = 100000000;
+    state::score = 100000000;
     headless.schedule(headless.now_us() + 5000000, [] { keyboard_ring_push('y', 0); });
     scores::after_game_scores();
     EXPECT_TRUE(error_shown());

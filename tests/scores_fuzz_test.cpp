@@ -10,6 +10,7 @@
 #include "scores/score_entry.h"
 #include "scores/score_file.h"
 #include "scores/score_list.h"
+#include "state/counters.h"
 #include "tests/scores_fixture.h"
 
 namespace {
@@ -86,7 +87,7 @@ TEST_F(ScoreFuzz, RandomFilesListAndTakeScoresWithinTheirFields) {
             expected.resize(10);
             type_later({{13, 0x1C}});
         }
-        mechanics::score = score;
+        state::score = score;
         scores::insert_score();
         const std::string after = read_bytes();
         if (score > last) {

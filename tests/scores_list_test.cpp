@@ -7,7 +7,8 @@
 #include "scores/score_entry.h"
 #include "scores/score_file.h"
 #include "scores/score_list.h"
-#include "screens/settings.h"
+#include "state/counters.h"
+#include "state/settings.h"
 #include "tests/scores_fixture.h"
 
 namespace {
@@ -77,15 +78,15 @@ TEST_F(ScoreList, TheScoresListShowsAllTenLinesInLightRed) {
     EXPECT_EQ(page_pixel(0, 200, 150), 0);  // the shown page is left alone
 
     // Headings in white when the text colour would not show on the frame.
-    screens::background_color = 3;
-    screens::background_frame_color = 3;
+    state::background_color = 3;
+    state::background_frame_color = 3;
     scores::draw_score_list();
     EXPECT_TRUE(line_shows(1, 4, 27, "V O R K A", 15, 3));
 }
 
 TEST_F(ScoreList, TheNewEntryIsYellowAndTheOtherNineRed) {
     scores::create_score_file();
-    mechanics::score = 100;  // place 8
+    state::score = 100;  // place 8
     type_later({{'z', 0}, {13, 0x1C}});
     scores::after_game_scores();
     for (int place = 0; place < 10; ++place) {

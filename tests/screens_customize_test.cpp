@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "mechanics/blocks.h"
 #include "platform/screen_pages.h"
 #include "screens/customize_keys.h"
-#include "screens/settings.h"
+#include "state/blocks.h"
+#include "state/settings.h"
 #include "tests/render_picture_checks.h"
 #include "tests/scores_fixture.h"
 #include "tests/screens_fixture.h"
@@ -18,11 +18,11 @@
 
 namespace {
 
-using screens::active_color;
-using screens::active_frame_color;
-using screens::background_color;
-using screens::background_frame_color;
-using screens::layer_colors;
+using state::active_color;
+using state::active_frame_color;
+using state::background_color;
+using state::background_frame_color;
+using state::layer_colors;
 
 // Pixels of the customise screen that show one colour setting each: the top face of the
 // layer-0 cube of the menu pattern, an active cube under the sample bar, an edge of the sample
@@ -34,7 +34,7 @@ constexpr int BACKGROUND_X = 512, BACKGROUND_Y = 200;
 constexpr int PIT_RIM_X = 518, PIT_RIM_Y = 200;
 
 std::array<int16_t, 28> all_settings() {
-    using namespace screens;
+    using namespace state;
     std::array<int16_t, 28> values{
         start_interval, fall_interval,      skill_level,      pit_depth,
         quick_moves,    block_set,          sound_on,         active_color_setting,
@@ -62,14 +62,14 @@ TEST_F(CustomizeKeys, EachColourKeyCyclesThroughItsRangeAndBack) {
     };
     for (const auto& cycle : cycles) {
         SCOPED_TRACE(cycle.key);
-        screens::reset_settings();
+        state::reset_settings();
         const int16_t start = *cycle.value;
         std::set<int16_t> seen;
         for (int press = 1; press <= cycle.length; ++press) {
             screens::apply_customize_key(static_cast<uint8_t>(cycle.key));
             EXPECT_GE(*cycle.value, cycle.lowest);
             EXPECT_LE(*cycle.value, cycle.highest);
-            EXPECT_EQ(screens::active_color_setting, active_color);
+            EXPECT_EQ(state::active_color_setting, active_color);
             seen.insert(*cycle.value);
         }
         EXPECT_EQ(*cycle.value, start);
@@ -83,10 +83,10 @@ TEST_F(CustomizeKeys, TheOtherSettingsStepInTheirOrder) {
         int16_t* value;
         std::vector<int16_t> values;
     } orders[] = {
-        {'v', &screens::pit_depth, {9, 12, 16}},
-        {'w', &screens::quick_moves, {1, 2, 0}},
-        {'x', &screens::block_set, {2, 3, 4, 0, 1}},
-        {'y', &screens::sound_on, {0, 1}},
+        {'v', &state::pit_depth, {9, 12, 16}},
+        {'w', &state::quick_moves, {1, 2, 0}},
+        {'x', &state::block_set, {2, 3, 4, 0, 1}},
+        {'y', &state::sound_on, {0, 1}},
     };
     for (const auto& order : orders) {
         SCOPED_TRACE(order.key);
@@ -95,9 +95,9 @@ TEST_F(CustomizeKeys, TheOtherSettingsStepInTheirOrder) {
             EXPECT_EQ(*order.value, expected);
         }
     }
-    screens::sound_on = 5;
+    state::sound_on = 5;
     screens::apply_customize_key('y');
-    EXPECT_EQ(screens::sound_on, 1);
+    EXPECT_EQ(state::sound_on, 1);
 }
 
 TEST_F(CustomizeKeys, UpperCaseAndOtherKeysChangeNothing) {
@@ -150,8 +150,8 @@ TEST_F(CustomizeScreen, ShowsThePitWithTheSampleBarBesideItsTexts) {
         EXPECT_TRUE(pages_equal());
         expect_texts(" Layers: a-p ", "    16     v ", "  NORMAL   w ", " medium    x ",
                      "Sound ON   y ");
-        EXPECT_EQ(mechanics::block_type, 4);
-        EXPECT_EQ(mechanics::active_block.cube_count, 3);
+        EXPECT_EQ(state::block_type, 4);
+        EXPECT_EQ(state::active_block.cube_count, 3);
         EXPECT_EQ(page_pixel(0, FRAME_X, FRAME_Y), active_frame_color);
         EXPECT_EQ(page_pixel(0, ACTIVE_X, ACTIVE_Y), active_color);
         // The bar's hidden edges over the layer-0 cube are drawn over in the layer's colour and
@@ -227,9 +227,9 @@ TEST_F(CustomizeScreen, RevertRestoresTheColoursAndKeepsTheOtherSettings) {
     });
     check([] {
         for (int layer = 0; layer < 16; ++layer) {
-            EXPECT_EQ(layer_colors[layer], screens::INITIAL_LAYER_COLORS[layer]) << layer;
+            EXPECT_EQ(layer_colors[layer], state::INITIAL_LAYER_COLORS[layer]) << layer;
         }
-        EXPECT_EQ(screens::active_color_setting, 8);
+        EXPECT_EQ(state::active_color_setting, 8);
         const struct {
             int x, y, colour;
         } pixels[] = {{LAYER_A_X, LAYER_A_Y, 5},
@@ -271,7 +271,7 @@ TEST_F(CustomizeScreen, ThreePressesOfVComeBackToTheSameDepth) {
         EXPECT_TRUE(counts_shown_for(12));
     });
     check([] {
-        EXPECT_EQ(screens::pit_depth, 16);
+        EXPECT_EQ(state::pit_depth, 16);
         expect_texts(" Layers: a-p ", "    16     v ", "  NORMAL   w ", " medium    x ",
                      "Sound ON   y ");
         EXPECT_TRUE(counts_shown_for(16));

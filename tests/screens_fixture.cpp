@@ -8,8 +8,8 @@
 #include "platform/keyboard_ring.h"
 #include "platform/kit.h"
 #include "platform/screen_pages.h"
-#include "screens/settings.h"
 #include "shell/main_loop.h"
+#include "state/settings.h"
 #include "tests/render_picture_checks.h"
 
 namespace {
@@ -99,7 +99,7 @@ testing::AssertionResult menu_shown() {
 }
 
 testing::AssertionResult prompt_shown() {
-    using namespace screens;
+    using namespace state;
     const int text = background_color == background_frame_color ? 15 : background_color;
     const int fill = background_frame_color;
     if (!pages_equal()) {

@@ -8,11 +8,11 @@
 #include "platform/keyboard_ring.h"
 #include "platform/kit.h"
 #include "platform/screen_pages.h"
+#include "render/key_help.h"
 #include "screens/info_screen.h"
-#include "screens/key_help.h"
 #include "screens/scores_screen.h"
-#include "screens/settings.h"
 #include "screens/speed_skill.h"
+#include "state/settings.h"
 #include "tests/render_picture_checks.h"
 #include "tests/scores_fixture.h"
 #include "tests/screens_fixture.h"
@@ -27,7 +27,7 @@ void expect_help_panel() {
     EXPECT_EQ(cell_pixels(0, 8, 70, 0), 14 * 8);
     EXPECT_TRUE(text_at(0, 10, 67, "Main Menu:  z", 14, 0));
     EXPECT_TRUE(text_at(0, 11, 67, "START:  Enter", 14, 0));
-    for (const screens::KeyHelpLine& line : screens::key_help_lines) {
+    for (const render::KeyHelpLine& line : render::key_help_lines) {
         EXPECT_TRUE(text_at(0, line.row, 67, line.text, 12, 0));
     }
 }
@@ -38,16 +38,16 @@ TEST_F(MenuKeysTest, TenSpeedStepsAndFiveSkillStepsComeBackRound) {
     step(keys("ppppppppp"));
     step(keys("p"), [] {
         EXPECT_TRUE(levels_shown(10, 1));
-        EXPECT_EQ(screens::start_interval, 1);
+        EXPECT_EQ(state::start_interval, 1);
         EXPECT_TRUE(text_at(1, 3, 2, " 1", 15, 0)) << "page 1 is not drawn on";
     });
     step(keys("kkkk"), [] {
         EXPECT_TRUE(levels_shown(1, 1));
-        EXPECT_EQ(screens::start_interval, 10);
+        EXPECT_EQ(state::start_interval, 10);
     });
     step(keys("k"), [] {
         EXPECT_TRUE(levels_shown(1, 5));
-        EXPECT_EQ(screens::skill_level, 5);
+        EXPECT_EQ(state::skill_level, 5);
     });
     step(keys("pz"), [] { EXPECT_TRUE(levels_shown(1, 1)); });
     check([] {
@@ -66,7 +66,7 @@ TEST_F(MenuKeysTest, TheScoresScreenCreatesTheDefaultFileInAFreshFolderAndListsI
         EXPECT_TRUE(text_at(0, 4, 27, "V O R K A", 7, 1));
         EXPECT_TRUE(text_at(0, 9, 18, " 1 .......... 1000000000   -  -    ", 12, 0));
         EXPECT_TRUE(text_at(0, 18, 18, "10 ..........          1   -  -    ", 12, 0));
-        EXPECT_EQ(page_pixel(0, 100, 20), screens::background_frame_color);
+        EXPECT_EQ(page_pixel(0, 100, 20), state::background_frame_color);
         expect_help_panel();
     });
     EXPECT_EQ(run(), 0);

@@ -1,10 +1,10 @@
 // The game-over prompt: its texts and colours, the keys it ignores, and the menu it rebuilds.
 #include <gtest/gtest.h>
 
-#include "mechanics/pit.h"
 #include "mechanics/scoring.h"
 #include "platform/screen_pages.h"
-#include "screens/settings.h"
+#include "state/pit.h"
+#include "state/settings.h"
 #include "tests/render_picture_checks.h"
 #include "tests/screens_fixture.h"
 
@@ -29,7 +29,7 @@ TEST_F(PromptTest, ShowsTheFinalCountsAndItsLinesInTheBackgroundColours) {
 // Six presses of "t" make the pit frame colour 7, the background colour: the lines turn white.
 TEST_F(PromptTest, LinesAreWhiteWhenBothBackgroundColoursAreEqual) {
     step(keys("cttttttz"));
-    step({ENTER_KEY}, [] { EXPECT_EQ(screens::background_frame_color, 7); });
+    step({ENTER_KEY}, [] { EXPECT_EQ(state::background_frame_color, 7); });
     end_game_with_esc();
     check([] {
         EXPECT_TRUE(prompt_shown());
@@ -62,18 +62,18 @@ TEST_F(PromptTest, AfterNoTheMenuShowsTheStartingSpeed) {
     step({ENTER_KEY}, [] { EXPECT_TRUE(levels_shown(3, 1)); });
     end_game_with_esc();
     step(keys("n"), [] {
-        screens::fall_interval = 2;
-        mechanics::pit_grid[2][2][5] = mechanics::CELL_FROZEN;
-        mechanics::layer_fill[5] = 9;
+        state::fall_interval = 2;
+        state::pit_grid[2][2][5] = state::CELL_FROZEN;
+        state::layer_fill[5] = 9;
     });
     check([] {
         EXPECT_TRUE(menu_shown());
         EXPECT_TRUE(levels_shown(3, 1));
-        EXPECT_EQ(screens::fall_interval, 8);
-        EXPECT_EQ(mechanics::pit_grid[2][2][5], mechanics::CELL_EMPTY);
-        EXPECT_EQ(mechanics::pit_grid[4][4][7], mechanics::CELL_FROZEN);
-        EXPECT_EQ(mechanics::layer_fill[5], 1);
-        EXPECT_EQ(page_pixel(0, 75, 35), screens::active_color);
+        EXPECT_EQ(state::fall_interval, 8);
+        EXPECT_EQ(state::pit_grid[2][2][5], state::CELL_EMPTY);
+        EXPECT_EQ(state::pit_grid[4][4][7], state::CELL_FROZEN);
+        EXPECT_EQ(state::layer_fill[5], 1);
+        EXPECT_EQ(page_pixel(0, 75, 35), state::active_color);
     });
     EXPECT_EQ(run(), 0);
 }

@@ -1,22 +1,25 @@
 // The in-game commands: slides, diagonals, the drop, the turn keys and the pause.
 #include <gtest/gtest.h>
 
-#include "mechanics/blocks.h"
 #include "mechanics/gravity.h"
-#include "mechanics/pit.h"
 #include "mechanics/scoring.h"
+#include "mechanics/screen_refresh.h"
 #include "platform/keyboard_ring.h"
 #include "platform/kit.h"
 #include "platform/screen_pages.h"
-#include "screens/settings.h"
 #include "shell/game_commands.h"
-#include "shell/key_buffer.h"
+#include "state/blocks.h"
+#include "state/key_buffer.h"
+#include "state/pit.h"
+#include "state/settings.h"
 #include "tests/render_picture_checks.h"
 #include "tests/support/kit_fixture.h"
 
 namespace {
 
 using namespace mechanics;
+
+using namespace state;
 
 class GameCommandsTest : public KitTest {
   protected:
@@ -30,8 +33,8 @@ class GameCommandsTest : public KitTest {
 
     // Handles one key; the virtual time its frames took.
     int64_t press(uint8_t character, uint8_t scan = 0) {
-        shell::key_char = character;
-        shell::key_scan = scan;
+        state::key_char = character;
+        state::key_scan = scan;
         const int64_t start = headless.now_us();
         shell::handle_game_key();
         EXPECT_EQ(page_pixel(1, 0, 0), 0);  // nothing drawn on page 1
@@ -74,9 +77,9 @@ TEST_F(GameCommandsTest, ADiagonalCannotCutACorner) {
 
 TEST_F(GameCommandsTest, SlideFramesPerQuickMovesMode) {
     const int64_t normal = press(0, 77);
-    screens::quick_moves = screens::QUICK_MOVES_FASTER;
+    state::quick_moves = state::QUICK_MOVES_FASTER;
     const int64_t faster = press(0, 75);
-    screens::quick_moves = screens::QUICK_MOVES_FASTEST;
+    state::quick_moves = state::QUICK_MOVES_FASTEST;
     const int64_t fastest = press(0, 77);
     EXPECT_EQ(fastest, 0);
     EXPECT_GT(faster, 0);
@@ -97,7 +100,7 @@ TEST_F(GameCommandsTest, DropFallsToTheLowestFreeLayerWithAFramePerLayer) {
     expect_cell(2, 2, 8);
     EXPECT_EQ(drop_layer, 8);
 
-    screens::quick_moves = screens::QUICK_MOVES_FASTER;
+    state::quick_moves = state::QUICK_MOVES_FASTER;
     block_pos.z = 0;
     EXPECT_EQ(press(' '), 0);
     expect_cell(2, 2, 8);
@@ -128,9 +131,9 @@ TEST_F(GameCommandsTest, PauseShowsItsMessageAndTheKeyThatEndsItDoesNothingElse)
     EXPECT_EQ(page_pixel(0, 518, 346), 1);
     EXPECT_EQ(keyboard_ring_count(), 0);
     EXPECT_EQ(active_block.cubes[1].x, 1);  // the q was not carried out
-    EXPECT_EQ(shell::key_char, 8);
+    EXPECT_EQ(state::key_char, 8);
 
-    screens::background_color = 1;  // the same as the frame colour: white text
+    state::background_color = 1;  // the same as the frame colour: white text
     headless.schedule(headless.now_us() + 1000000, [] { keyboard_ring_push('x', 0); });
     press(8);
     EXPECT_TRUE(text_at(0, 11, 29, "Game Paused", 15, 1));

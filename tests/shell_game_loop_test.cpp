@@ -8,20 +8,23 @@
 #include <string>
 #include <vector>
 
-#include "mechanics/blocks.h"
-#include "mechanics/pit.h"
 #include "mechanics/scoring.h"
 #include "platform/keyboard_ring.h"
 #include "platform/kit.h"
-#include "screens/settings.h"
 #include "shell/game_loop.h"
-#include "shell/key_buffer.h"
+#include "state/blocks.h"
+#include "state/counters.h"
+#include "state/key_buffer.h"
+#include "state/pit.h"
+#include "state/settings.h"
 #include "tests/render_picture_checks.h"
 #include "tests/support/kit_fixture.h"
 
 namespace {
 
 using namespace mechanics;
+
+using namespace state;
 
 class GameLoopTest : public KitTest {
   protected:
@@ -75,7 +78,7 @@ TEST_F(GameLoopTest, GravityStepsComeEveryTenSecondsOfTheClock) {
         EXPECT_TRUE(advanced == 10 || advanced == 11) << advanced;  // 11: frames crossed a second
     }
     EXPECT_EQ(block_pos.z, static_cast<float>(restarts.size() - 1));
-    EXPECT_EQ(shell::key_char, 27);
+    EXPECT_EQ(state::key_char, 27);
 }
 
 TEST_F(GameLoopTest, SpaceLandsTheBlockAtTheNextSecondWithTheDropFactor) {
@@ -101,8 +104,8 @@ TEST_F(GameLoopTest, SpaceLandsTheBlockAtTheNextSecondWithTheDropFactor) {
 }
 
 TEST_F(GameLoopTest, ABlockLeftToLandScoresWithFactorFifteen) {
-    screens::pit_depth = 9;
-    screens::fall_interval = 1;  // speed level 10
+    state::pit_depth = 9;
+    state::fall_interval = 1;  // speed level 10
     int16_t cubes = 0;
     int32_t first_score = -1;
     watch_until(30000000, [&] {
@@ -173,7 +176,7 @@ Cells turned(const Cells& shape, int axis, int way) {
 // Every extended key slides the block and every turn key turns it, through the game loop's own
 // reading of the keys: each key is typed well after the one before has been carried out.
 TEST_F(GameLoopTest, EveryExtendedKeySlidesAndEveryTurnKeyTurnsTheBlock) {
-    screens::fall_interval = 1;  // sinks a layer a second, so that the turns have room
+    state::fall_interval = 1;  // sinks a layer a second, so that the turns have room
     struct Slide {
         const char* key;
         uint8_t scan;
@@ -243,8 +246,8 @@ TEST_F(GameLoopTest, SkillFivePrefillsTheLowerHalfWithSixteenCubesALayer) {
     const std::pair<int16_t, int> cases[] = {{16, 8}, {12, 6}, {9, 5}};
     for (const auto& [depth, top_filled] : cases) {
         clear_pit_grid();
-        screens::pit_depth = depth;
-        screens::skill_level = 5;
+        state::pit_depth = depth;
+        state::skill_level = 5;
         shell::prefill_pit();
         for (int layer = 0; layer < PIT_LAYERS; ++layer) {
             int frozen = 0;
@@ -258,7 +261,7 @@ TEST_F(GameLoopTest, SkillFivePrefillsTheLowerHalfWithSixteenCubesALayer) {
         }
     }
     clear_pit_grid();
-    screens::skill_level = 1;
+    state::skill_level = 1;
     shell::prefill_pit();
     for (int x = 0; x < PIT_SIZE; ++x) {
         for (int y = 0; y < PIT_SIZE; ++y) {
@@ -268,33 +271,33 @@ TEST_F(GameLoopTest, SkillFivePrefillsTheLowerHalfWithSixteenCubesALayer) {
 }
 
 TEST_F(GameLoopTest, ABlockThatCannotEnterEndsTheGameWithoutBeingDrawn) {
-    screens::pit_depth = 9;
-    screens::active_color_setting = 13;  // a colour nothing else uses
+    state::pit_depth = 9;
+    state::active_color_setting = 13;  // a colour nothing else uses
     for (int64_t at = 3000000; at < 60000000; at += 1500000) {
         type_at(at, ' ', 0x39);
     }
     EXPECT_TRUE(play());  // ended by itself, blocks stacked up to the entry
-    EXPECT_NE(shell::key_char, 27);
+    EXPECT_NE(state::key_char, 27);
     EXPECT_GE(blocks_used, 3);
     EXPECT_EQ(count_pixels(0, 13), 0);
 }
 
 TEST_F(GameLoopTest, SpeedRisesOneLevelPerHundredCubesAndStopsAtTen) {
     gfx_set_active_page(1);
-    mechanics::cubes_used = 99;
+    state::cubes_used = 99;
     shell::update_speed();
-    EXPECT_EQ(screens::fall_interval, 10);
-    mechanics::cubes_used = 100;
+    EXPECT_EQ(state::fall_interval, 10);
+    state::cubes_used = 100;
     shell::update_speed();
-    EXPECT_EQ(screens::fall_interval, 9);
+    EXPECT_EQ(state::fall_interval, 9);
     EXPECT_TRUE(text_at(0, 3, 2, " 2", 15, 0));
     EXPECT_TRUE(text_at(1, 3, 2, " 2", 15, 0));
     shell::update_speed();  // at most one level at a time: 200 are needed for the next
-    EXPECT_EQ(screens::fall_interval, 9);
-    screens::fall_interval = 1;
-    mechanics::cubes_used = 30000;
+    EXPECT_EQ(state::fall_interval, 9);
+    state::fall_interval = 1;
+    state::cubes_used = 30000;
     shell::update_speed();
-    EXPECT_EQ(screens::fall_interval, 1);
+    EXPECT_EQ(state::fall_interval, 1);
 }
 
 }  // namespace

@@ -9,7 +9,8 @@
 #include "mechanics/scoring.h"
 #include "platform/kit.h"
 #include "platform/screen_pages.h"
-#include "screens/settings.h"
+#include "state/counters.h"
+#include "state/settings.h"
 #include "tests/render_picture_checks.h"
 #include "tests/scores_fixture.h"
 #include "tests/screens_fixture.h"
@@ -39,7 +40,7 @@ class ShellMenuTest : public MenuReplay {
         step(keys("z"), [=] { EXPECT_TRUE(shown()); });
         step(open, [] {
             EXPECT_TRUE(menu_shown());
-            EXPECT_EQ(page_pixel(0, 106, 106), screens::layer_colors[0]);
+            EXPECT_EQ(page_pixel(0, 106, 106), state::layer_colors[0]);
         });
         step({ENTER_KEY}, [=] { EXPECT_TRUE(shown()); });
         end_game_with_esc();
@@ -55,8 +56,8 @@ TEST_F(ShellMenuTest, EnterAsTheFirstKeyGoesOnWithTheDefaultsToTheScoreCheckAndT
     step(keys("y"), [] {
         EXPECT_TRUE(prompt_shown());
         EXPECT_TRUE(levels_shown(1, 1));
-        EXPECT_EQ(screens::pit_depth, 16);
-        EXPECT_EQ(screens::fall_interval, 10);
+        EXPECT_EQ(state::pit_depth, 16);
+        EXPECT_EQ(state::fall_interval, 10);
         EXPECT_TRUE(text_at(0, 7, 68, "         0", 15, 0));  // the final counts
         EXPECT_EQ(read_bytes(), default_file_bytes());        // made sure of after the game
     });
@@ -69,8 +70,8 @@ TEST_F(ShellMenuTest, ZOnTheCustomiseScreenRebuildsTheMenuWithoutAnotherKey) {
     check([] {
         EXPECT_TRUE(menu_shown());
         // The cubes of the menu pattern are back under the panel.
-        EXPECT_EQ(page_pixel(0, 106, 106), screens::layer_colors[0]);
-        EXPECT_EQ(page_pixel(0, 75, 35), screens::active_color);
+        EXPECT_EQ(page_pixel(0, 106, 106), state::layer_colors[0]);
+        EXPECT_EQ(page_pixel(0, 75, 35), state::active_color);
     });
     EXPECT_EQ(run(), 0);
 }
@@ -81,11 +82,11 @@ TEST_F(ShellMenuTest, EnterOnTheCustomiseScreenGoesOnWithTheSettingsJustChosen) 
     end_game_with_esc();
     check([] {
         EXPECT_TRUE(prompt_shown());
-        EXPECT_EQ(screens::pit_depth, 9);
-        EXPECT_EQ(screens::quick_moves, screens::QUICK_MOVES_FASTER);
+        EXPECT_EQ(state::pit_depth, 9);
+        EXPECT_EQ(state::quick_moves, state::QUICK_MOVES_FASTER);
         // The left-hand column counts the nine layers in play and no more.
-        EXPECT_GT(cell_pixels(0, 16, 5, screens::layer_colors[8]), 0);
-        EXPECT_EQ(cell_pixels(0, 17, 5, screens::background_color), 14 * 8);
+        EXPECT_GT(cell_pixels(0, 16, 5, state::layer_colors[8]), 0);
+        EXPECT_EQ(cell_pixels(0, 17, 5, state::background_color), 14 * 8);
     });
     EXPECT_EQ(run(), 0);
 }
@@ -104,7 +105,7 @@ TEST_F(ShellMenuTest, TheSpeedKeyStepsTheLevelWhileTheInfoScreenIsShown) {
     check([] {
         EXPECT_TRUE(info_shown());
         EXPECT_TRUE(levels_shown(2, 1));
-        EXPECT_EQ(screens::start_interval, 9);
+        EXPECT_EQ(state::start_interval, 9);
     });
     EXPECT_EQ(run(), 0);
 }
@@ -117,7 +118,7 @@ TEST_F(ShellMenuTest, UpperCaseMenuKeysDoNothing) {
     check([] {
         EXPECT_TRUE(shown_page_marked()) << "the menu picture was rebuilt";
         EXPECT_TRUE(levels_shown(1, 1));
-        EXPECT_EQ(screens::start_interval, 10);
+        EXPECT_EQ(state::start_interval, 10);
         EXPECT_FALSE(std::filesystem::exists("vorka.dat"));
     });
     EXPECT_EQ(run(), 0);
@@ -135,10 +136,10 @@ TEST_F(ShellMenuTest, TheInfoScreenIsLeftWithZOrEnter) {
 TEST_F(ShellMenuTest, NoAtThePromptStaysInTheMenuAndYesLeavesWithExitCodeOne) {
     step({ENTER_KEY});
     end_game_with_esc();
-    step(keys("n"), [] { mechanics::score = 500; });
+    step(keys("n"), [] { state::score = 500; });
     step(keys("p"), [] {
         EXPECT_TRUE(menu_shown());
-        EXPECT_EQ(mechanics::score, 500);
+        EXPECT_EQ(state::score, 500);
     });
     step({ENTER_KEY}, [] { EXPECT_TRUE(levels_shown(2, 1)); });
     end_game_with_esc();

@@ -6,13 +6,13 @@
 #include <fstream>
 #include <string>
 
-#include "mechanics/blocks.h"
-#include "mechanics/pit.h"
 #include "platform/keyboard_ring.h"
 #include "platform/kit.h"
 #include "platform/screen_pages.h"
+#include "screens/menu_pattern.h"
 #include "shell/main_loop.h"
-#include "shell/menu_pattern.h"
+#include "state/blocks.h"
+#include "state/pit.h"
 #include "tests/support/kit_fixture.h"
 #include "tests/support/temp_folder.h"
 
@@ -88,21 +88,20 @@ TEST_F(StartupTest, EscAfterTheTitleQuitsWithExitCodeOneAndKeysOfNoMeaningWait) 
     EXPECT_EQ(headless.now_us() / 100000, 55);  // ended by the Esc, not by an earlier key
     EXPECT_FALSE(headless.display_open());
     // The menu pattern is in the pit and the dealt shapes are defined.
-    EXPECT_EQ(mechanics::pit_grid[0][0][15], mechanics::CELL_FROZEN);
-    EXPECT_EQ(mechanics::pit_grid[2][0][0], mechanics::CELL_ACTIVE);
-    EXPECT_EQ(mechanics::shape_table[13].cube_count, 5);
+    EXPECT_EQ(state::pit_grid[0][0][15], state::CELL_FROZEN);
+    EXPECT_EQ(state::pit_grid[2][0][0], state::CELL_ACTIVE);
+    EXPECT_EQ(state::shape_table[13].cube_count, 5);
 }
 
 TEST_F(StartupTest, MenuPatternWindsOneCubePerLayerWithThreeActiveOnTop) {
-    shell::set_menu_pattern();
-    int frozen_per_layer[mechanics::PIT_LAYERS] = {};
+    screens::set_menu_pattern();
+    int frozen_per_layer[state::PIT_LAYERS] = {};
     int active = 0;
-    for (int x = 0; x < mechanics::PIT_SIZE; ++x) {
-        for (int y = 0; y < mechanics::PIT_SIZE; ++y) {
-            for (int layer = 0; layer < mechanics::PIT_LAYERS; ++layer) {
-                frozen_per_layer[layer] +=
-                    mechanics::pit_grid[x][y][layer] == mechanics::CELL_FROZEN;
-                active += mechanics::pit_grid[x][y][layer] == mechanics::CELL_ACTIVE;
+    for (int x = 0; x < state::PIT_SIZE; ++x) {
+        for (int y = 0; y < state::PIT_SIZE; ++y) {
+            for (int layer = 0; layer < state::PIT_LAYERS; ++layer) {
+                frozen_per_layer[layer] += state::pit_grid[x][y][layer] == state::CELL_FROZEN;
+                active += state::pit_grid[x][y][layer] == state::CELL_ACTIVE;
             }
         }
     }
@@ -110,9 +109,9 @@ TEST_F(StartupTest, MenuPatternWindsOneCubePerLayerWithThreeActiveOnTop) {
         EXPECT_EQ(count, 1);
     }
     EXPECT_EQ(active, 3);
-    EXPECT_EQ(mechanics::pit_grid[4][4][7], mechanics::CELL_FROZEN);
-    EXPECT_EQ(mechanics::pit_grid[0][1][0], mechanics::CELL_FROZEN);
-    EXPECT_EQ(mechanics::block_type, 1);
+    EXPECT_EQ(state::pit_grid[4][4][7], state::CELL_FROZEN);
+    EXPECT_EQ(state::pit_grid[0][1][0], state::CELL_FROZEN);
+    EXPECT_EQ(state::block_type, 1);
 }
 
 }  // namespace

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "mechanics/blocks.h"
-#include "mechanics/pit.h"
 #include "mechanics/placement.h"
 #include "mechanics/rotation.h"
-#include "screens/settings.h"
+#include "state/blocks.h"
+#include "state/pit.h"
+#include "state/settings.h"
 #include "tests/support/kit_fixture.h"
 #include "tests/support/script_tool.h"
 #include "tests/support/temp_folder.h"
@@ -27,6 +27,7 @@
 namespace {
 
 using namespace mechanics;
+using namespace state;
 
 struct Cell {
     int x;
@@ -53,7 +54,7 @@ class BotSearch : public KitTest {
 
     // Layers of the pit from the bottom up: the cells of each left empty, the rest frozen.
     static void fill_bottom(int depth, const std::vector<std::vector<Cell>>& gaps) {
-        screens::pit_depth = static_cast<int16_t>(depth);
+        state::pit_depth = static_cast<int16_t>(depth);
         for (size_t i = 0; i < gaps.size(); ++i) {
             const int layer = depth - 1 - static_cast<int>(i);
             for (int x = 0; x < PIT_SIZE; ++x) {
@@ -139,8 +140,8 @@ TEST_F(BotSearch, RememberedMovesAgreeWithTheGameSteps) {
     int compared = 0;
     for (int round = 0; round < 300; ++round) {
         SetUp();
-        screens::pit_depth = static_cast<int16_t>(std::array{9, 12, 16}[round % 3]);
-        for (int layer = 2; layer < screens::pit_depth; ++layer) {
+        state::pit_depth = static_cast<int16_t>(std::array{9, 12, 16}[round % 3]);
+        for (int layer = 2; layer < state::pit_depth; ++layer) {
             for (int x = 0; x < PIT_SIZE; ++x) {
                 for (int y = 0; y < PIT_SIZE; ++y) {
                     if (random() % 100 < static_cast<unsigned>(layer * 4)) {

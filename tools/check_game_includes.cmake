@@ -4,7 +4,7 @@
 if(NOT ROOT)
   message(FATAL_ERROR "ROOT is not set")
 endif()
-set(folders shell mechanics render screens scores sound)
+set(folders state shell mechanics render screens scores sound)
 set(offenders)
 foreach(folder ${folders})
   file(GLOB_RECURSE files ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.hpp ${ROOT}/${folder}/*.cpp

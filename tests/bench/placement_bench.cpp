@@ -1,19 +1,21 @@
 // The placement test of a five-cube block, and a turn that has to try every pivot.
 #include <benchmark/benchmark.h>
 
-#include "mechanics/blocks.h"
-#include "mechanics/pit.h"
 #include "mechanics/placement.h"
 #include "mechanics/rotation.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/kit.h"
 #include "platform/kit_reset.h"
-#include "screens/settings.h"
 #include "shell/main_loop.h"
+#include "state/blocks.h"
+#include "state/pit.h"
+#include "state/settings.h"
 
 namespace {
 
 using namespace mechanics;
+
+using namespace state;
 
 HeadlessBackend headless;
 
@@ -28,7 +30,7 @@ void set_up_game() {
     gfx_set_active_page(1);
     init_shape_table();
     // Nothing is drawn: the figure is the turn's own work.
-    screens::quick_moves = screens::QUICK_MOVES_FASTEST;
+    state::quick_moves = state::QUICK_MOVES_FASTEST;
 }
 
 // A layer lower at every other call, as gravity tries it, so that each call places the block anew.

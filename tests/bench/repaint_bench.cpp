@@ -1,14 +1,14 @@
 // The worst repaint of the pit area beside the cheapest whole-page operation.
 #include <benchmark/benchmark.h>
 
-#include "mechanics/pit.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/kit.h"
 #include "platform/kit_reset.h"
 #include "render/cube_painter.h"
 #include "render/game_screen.h"
-#include "screens/settings.h"
 #include "shell/main_loop.h"
+#include "state/pit.h"
+#include "state/settings.h"
 
 namespace {
 
@@ -24,12 +24,12 @@ void enter_game_mode() {
 
 // 16 layers of 24 cubes each: every layer as full as play leaves it, the centre column open.
 void fill_busy_pit() {
-    screens::pit_depth = 16;
-    for (int x = 0; x < mechanics::PIT_SIZE; ++x) {
-        for (int y = 0; y < mechanics::PIT_SIZE; ++y) {
-            for (int layer = 0; layer < mechanics::PIT_LAYERS; ++layer) {
-                mechanics::pit_grid[x][y][layer] =
-                    x == 2 && y == 2 ? mechanics::CELL_EMPTY : mechanics::CELL_FROZEN;
+    state::pit_depth = 16;
+    for (int x = 0; x < state::PIT_SIZE; ++x) {
+        for (int y = 0; y < state::PIT_SIZE; ++y) {
+            for (int layer = 0; layer < state::PIT_LAYERS; ++layer) {
+                state::pit_grid[x][y][layer] =
+                    x == 2 && y == 2 ? state::CELL_EMPTY : state::CELL_FROZEN;
             }
         }
     }

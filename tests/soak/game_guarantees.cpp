@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
-#include "mechanics/blocks.h"
-#include "mechanics/pit.h"
 #include "mechanics/placement.h"
 #include "mechanics/scoring.h"
 #include "platform/screen_pages.h"
-#include "screens/settings.h"
+#include "state/blocks.h"
+#include "state/counters.h"
+#include "state/pit.h"
+#include "state/settings.h"
 
 namespace {
 
@@ -15,8 +16,8 @@ namespace {
 // early stop, which lets the compiler compare many pixels at a time.
 bool shows_falling_block(const PagePixels& page) {
     const uint8_t* pixels = &page[0][0];
-    const uint8_t fill = static_cast<uint8_t>(screens::active_color);
-    const uint8_t frame = static_cast<uint8_t>(screens::active_frame_color);
+    const uint8_t fill = static_cast<uint8_t>(state::active_color);
+    const uint8_t frame = static_cast<uint8_t>(state::active_frame_color);
     uint8_t found = 0;
     for (size_t i = 0; i < sizeof(PagePixels); ++i) {
         found |= static_cast<uint8_t>((pixels[i] == fill) | (pixels[i] == frame));
@@ -29,10 +30,10 @@ constexpr int64_t LAYER_BONUS[6] = {0, 300, 800, 1500, 2400, 3600};
 
 int frozen_cubes() {
     int count = 0;
-    for (int x = 0; x < mechanics::PIT_SIZE; ++x) {
-        for (int y = 0; y < mechanics::PIT_SIZE; ++y) {
-            for (int layer = 0; layer < screens::pit_depth; ++layer) {
-                count += mechanics::pit_grid[x][y][layer] == mechanics::CELL_FROZEN;
+    for (int x = 0; x < state::PIT_SIZE; ++x) {
+        for (int y = 0; y < state::PIT_SIZE; ++y) {
+            for (int layer = 0; layer < state::pit_depth; ++layer) {
+                count += state::pit_grid[x][y][layer] == state::CELL_FROZEN;
             }
         }
     }
@@ -40,14 +41,15 @@ int frozen_cubes() {
 }
 
 int speed_level() {
-    return 11 - screens::fall_interval;
+    return 11 - state::fall_interval;
 }
 
 }  // namespace
 
 void GameGuarantees::check(BlockState block) {
     using namespace mechanics;
-    const int depth = screens::pit_depth;
+    using namespace state;
+    const int depth = state::pit_depth;
     if (block == BlockState::in_pit && active_block.cube_count > 0) {
         int active = 0;
         for (int x = 0; x < PIT_SIZE; ++x) {
@@ -105,6 +107,7 @@ void GameGuarantees::check(BlockState block) {
 
 void GameGuarantees::check_late_game(int sweeps) {
     using namespace mechanics;
+    using namespace state;
     if (!late_started_) {
         late_started_ = true;
         start_level_ = speed_level();
@@ -122,8 +125,8 @@ void GameGuarantees::check_late_game(int sweeps) {
         }
         const int layers = landed_layers / LAYER_CELLS;
         clears_[std::min(layers, 5)] += 1;
-        const int64_t points = int64_t{cubes} * level_ * screens::skill_level * (16 - drop_layer_) *
-                                   (screens::block_set + 1) * 10 +
+        const int64_t points = int64_t{cubes} * level_ * state::skill_level * (16 - drop_layer_) *
+                                   (state::block_set + 1) * 10 +
                                LAYER_BONUS[std::min(layers, 5)];
         if (late_score_ + points != score) {
             throw Broken{"a landing clearing " + std::to_string(layers) + " layers scored " +
@@ -131,7 +134,7 @@ void GameGuarantees::check_late_game(int sweeps) {
                          std::to_string(points)};
         }
         const int sounded = sweeps - sweeps_;
-        if (sounded != (screens::sound_on == 1 ? layers : 0)) {
+        if (sounded != (state::sound_on == 1 ? layers : 0)) {
             throw Broken{"a clear of " + std::to_string(layers) + " layers sounded " +
                          std::to_string(sounded) + " sweeps"};
         }

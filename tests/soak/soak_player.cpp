@@ -2,18 +2,19 @@
 
 #include <cstring>
 
-#include "mechanics/blocks.h"
-#include "mechanics/pit.h"
 #include "mechanics/placement.h"
 #include "mechanics/scoring.h"
 #include "platform/keyboard_ring.h"
 #include "platform/kit.h"
 #include "platform/kit_reset.h"
 #include "platform/screen_pages.h"
-#include "screens/settings.h"
 #include "shell/game_loop.h"
-#include "shell/key_buffer.h"
 #include "shell/main_loop.h"
+#include "state/blocks.h"
+#include "state/counters.h"
+#include "state/key_buffer.h"
+#include "state/pit.h"
+#include "state/settings.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ constexpr int POLLS_PER_KEY = 200;
 constexpr int64_t IDLE_STEP_US = 1000;
 
 bool key_char_was_esc() {
-    return shell::key_char == shell::KEY_ESC;
+    return state::key_char == state::KEY_ESC;
 }
 
 }  // namespace
@@ -62,28 +63,28 @@ std::string SoakPlayer::play(const SoakSettings& settings) {
     install_backend(this);
     kit_reset();
     shell::reset_game_state();
-    mechanics::init_shape_table();
+    state::init_shape_table();
     gfx_set_mode(GFX_MODE_EGA_16);
     gfx_set_visual_page(0);
     gfx_set_hidden_page(1);
     gfx_set_active_page(1);
-    screens::pit_depth = settings.pit_depth;
-    screens::quick_moves = settings.quick_moves;
-    screens::skill_level = settings.skill_level;
-    screens::block_set = settings.block_set;
-    screens::fall_interval = settings.fall_interval;
-    screens::start_interval = settings.fall_interval;
-    screens::sound_on = settings.sound_on;
+    state::pit_depth = settings.pit_depth;
+    state::quick_moves = settings.quick_moves;
+    state::skill_level = settings.skill_level;
+    state::block_set = settings.block_set;
+    state::fall_interval = settings.fall_interval;
+    state::start_interval = settings.fall_interval;
+    state::sound_on = settings.sound_on;
     try {
         shell::play_game();
         // The game is over: a block that could not enter was dealt but never put in the pit.
         guarantees_.check(key_char_was_esc() ? GameGuarantees::BlockState::in_pit
                                              : GameGuarantees::BlockState::refused_entry);
     } catch (const Broken& broken) {
-        mechanics_blocks_ = mechanics::blocks_used;
+        mechanics_blocks_ = state::blocks_used;
         return broken.what;
     }
-    mechanics_blocks_ = mechanics::blocks_used;
+    mechanics_blocks_ = state::blocks_used;
     install_backend(nullptr);
     return {};
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "screens/customize_keys.h"
-#include "screens/settings.h"
+#include "state/settings.h"
 
 namespace {
 
@@ -19,6 +19,7 @@ struct Setting {
 
 std::vector<Setting> settings_table() {
     using namespace screens;
+    using namespace state;
     std::vector<Setting> table = {
         {"start_interval", &start_interval, 10, false},
         {"fall_interval", &fall_interval, 10, false},
@@ -65,7 +66,7 @@ TEST(SettingsAtStartUp, AreTheTableOfSettingsAndResetAndRevertComeBackToThem) {
     {
         SCOPED_TRACE("after reset_settings");
         scramble();
-        screens::reset_settings();
+        state::reset_settings();
         expect_initial(false);
     }
     {
@@ -73,8 +74,8 @@ TEST(SettingsAtStartUp, AreTheTableOfSettingsAndResetAndRevertComeBackToThem) {
         scramble();
         screens::apply_customize_key('u');
         expect_initial(true);
-        EXPECT_EQ(screens::pit_depth, 16 + 3) << "Revert keeps the depth";
-        EXPECT_EQ(screens::sound_on, 1 + 3) << "and the sound";
+        EXPECT_EQ(state::pit_depth, 16 + 3) << "Revert keeps the depth";
+        EXPECT_EQ(state::sound_on, 1 + 3) << "and the sound";
     }
 }
 

@@ -1,11 +1,11 @@
 #include "tools/bot/block_moves.h"
 
-#include "mechanics/blocks.h"
-#include "mechanics/pit.h"
 #include "mechanics/placement.h"
 #include "mechanics/rotation.h"
 #include "render/matrix.h"
 #include "render/meshes.h"
+#include "state/blocks.h"
+#include "state/pit.h"
 
 namespace bot {
 
@@ -15,20 +15,20 @@ using mechanics::Axis;
 
 struct SavedList {
     int16_t count;
-    std::array<mechanics::CubeOffset, mechanics::WORK_LIST_CUBES> cubes;
+    std::array<state::CubeOffset, state::WORK_LIST_CUBES> cubes;
 };
 
-SavedList save_list(const mechanics::ShapeEntry& entry) {
+SavedList save_list(const state::ShapeEntry& entry) {
     SavedList saved{entry.cube_count, {}};
-    for (int i = 0; i < mechanics::WORK_LIST_CUBES; ++i) {
+    for (int i = 0; i < state::WORK_LIST_CUBES; ++i) {
         saved.cubes[i] = entry.cubes[i];
     }
     return saved;
 }
 
-void restore_list(mechanics::ShapeEntry& entry, const SavedList& saved) {
+void restore_list(state::ShapeEntry& entry, const SavedList& saved) {
     entry.cube_count = saved.count;
-    for (int i = 0; i < mechanics::WORK_LIST_CUBES; ++i) {
+    for (int i = 0; i < state::WORK_LIST_CUBES; ++i) {
         entry.cubes[i] = saved.cubes[i];
     }
 }
@@ -36,20 +36,20 @@ void restore_list(mechanics::ShapeEntry& entry, const SavedList& saved) {
 // The block into the game's falling-block state, based on its first cube, at rest.
 void load(const BlockCells& block) {
     const auto& first = block.cells[0];
-    mechanics::active_block.cube_count = static_cast<int16_t>(block.count);
-    mechanics::reference_block.cube_count = static_cast<int16_t>(block.count);
+    state::active_block.cube_count = static_cast<int16_t>(block.count);
+    state::reference_block.cube_count = static_cast<int16_t>(block.count);
     for (int i = 0; i < block.count; ++i) {
         const auto& cell = block.cells[i];
-        const mechanics::CubeOffset offset{static_cast<float>(cell[0] - first[0]),
-                                           static_cast<float>(cell[1] - first[1]),
-                                           static_cast<float>(cell[2] - first[2])};
-        mechanics::active_block.cubes[i] = offset;
-        mechanics::reference_block.cubes[i] = offset;
+        const state::CubeOffset offset{static_cast<float>(cell[0] - first[0]),
+                                       static_cast<float>(cell[1] - first[1]),
+                                       static_cast<float>(cell[2] - first[2])};
+        state::active_block.cubes[i] = offset;
+        state::reference_block.cubes[i] = offset;
     }
-    mechanics::block_pos =
-        mechanics::PitVector{static_cast<float>(first[0] - 4), static_cast<float>(first[1] - 4),
-                             static_cast<float>(first[2])};
-    mechanics::block_angle = mechanics::PitVector{0, 0, 0};
+    state::block_pos =
+        state::PitVector{static_cast<float>(first[0] - 4), static_cast<float>(first[1] - 4),
+                         static_cast<float>(first[2])};
+    state::block_angle = state::PitVector{0, 0, 0};
 }
 
 bool free_here() {
@@ -58,14 +58,14 @@ bool free_here() {
 
 // As the game tries a slide: the target, and for a diagonal both one-axis steps, must be free.
 bool slides(int mx, int my) {
-    const mechanics::PitVector at = mechanics::block_pos;
+    const state::PitVector at = state::block_pos;
     const auto free_at = [&](int dx, int dy) {
-        mechanics::block_pos = mechanics::PitVector{at.x + static_cast<float>(dx),
-                                                    at.y + static_cast<float>(dy), at.z};
+        state::block_pos =
+            state::PitVector{at.x + static_cast<float>(dx), at.y + static_cast<float>(dy), at.z};
         return free_here();
     };
     const bool free = free_at(mx, my) && (mx == 0 || my == 0 || (free_at(mx, 0) && free_at(0, my)));
-    mechanics::block_pos = at;
+    state::block_pos = at;
     return free;
 }
 
@@ -96,8 +96,8 @@ constexpr Turn TURNS[] = {{Axis::x, 1},  {Axis::x, -1}, {Axis::y, 1},
 
 BlockCells falling_block_cells() {
     BlockCells block;
-    block.count = mechanics::active_block.cube_count;
-    for (int16_t i = 0; i < mechanics::active_block.cube_count; ++i) {
+    block.count = state::active_block.cube_count;
+    for (int16_t i = 0; i < state::active_block.cube_count; ++i) {
         const mechanics::PitCell cell = mechanics::placed_cell(i, mechanics::NO_TURN);
         block.cells[i] = {static_cast<int8_t>(cell.x), static_cast<int8_t>(cell.y),
                           static_cast<int8_t>(cell.layer)};
@@ -109,40 +109,40 @@ struct MoveTrial::Saved {
     SavedList active;
     SavedList reference;
     SavedList scratch;
-    mechanics::PitVector block_pos;
-    mechanics::PitVector block_angle;
-    mechanics::PitVector rotated_pos;
+    state::PitVector block_pos;
+    state::PitVector block_angle;
+    state::PitVector rotated_pos;
     decltype(render::block_cube_vertices) working_cube;
     render::Matrix4 matrix;
-    int16_t probe_grid[mechanics::PIT_SIZE][mechanics::PIT_SIZE][mechanics::PIT_LAYERS];
+    int16_t probe_grid[state::PIT_SIZE][state::PIT_SIZE][state::PIT_LAYERS];
 };
 
 MoveTrial::MoveTrial() : saved_(std::make_unique<Saved>()) {
-    saved_->active = save_list(mechanics::active_block);
-    saved_->reference = save_list(mechanics::reference_block);
-    saved_->scratch = save_list(mechanics::scratch_block);
-    saved_->block_pos = mechanics::block_pos;
-    saved_->block_angle = mechanics::block_angle;
+    saved_->active = save_list(state::active_block);
+    saved_->reference = save_list(state::reference_block);
+    saved_->scratch = save_list(state::scratch_block);
+    saved_->block_pos = state::block_pos;
+    saved_->block_angle = state::block_angle;
     saved_->rotated_pos = mechanics::rotated_pos;
     saved_->working_cube = render::block_cube_vertices;
     saved_->matrix = render::current_matrix;
-    std::copy(&mechanics::probe_grid[0][0][0],
-              &mechanics::probe_grid[0][0][0] + sizeof saved_->probe_grid / sizeof(int16_t),
+    std::copy(&state::probe_grid[0][0][0],
+              &state::probe_grid[0][0][0] + sizeof saved_->probe_grid / sizeof(int16_t),
               &saved_->probe_grid[0][0][0]);
 }
 
 MoveTrial::~MoveTrial() {
-    restore_list(mechanics::active_block, saved_->active);
-    restore_list(mechanics::reference_block, saved_->reference);
-    restore_list(mechanics::scratch_block, saved_->scratch);
-    mechanics::block_pos = saved_->block_pos;
-    mechanics::block_angle = saved_->block_angle;
+    restore_list(state::active_block, saved_->active);
+    restore_list(state::reference_block, saved_->reference);
+    restore_list(state::scratch_block, saved_->scratch);
+    state::block_pos = saved_->block_pos;
+    state::block_angle = saved_->block_angle;
     mechanics::rotated_pos = saved_->rotated_pos;
     render::block_cube_vertices = saved_->working_cube;
     render::current_matrix = saved_->matrix;
     std::copy(&saved_->probe_grid[0][0][0],
               &saved_->probe_grid[0][0][0] + sizeof saved_->probe_grid / sizeof(int16_t),
-              &mechanics::probe_grid[0][0][0]);
+              &state::probe_grid[0][0][0]);
 }
 
 bool MoveTrial::fits(const BlockCells& block) {
@@ -169,9 +169,9 @@ TurnGeometry MoveTrial::turn_geometry(const BlockCells& block, Move move) {
                                      static_cast<int8_t>(cell.layer - AT[2])};
     };
     const Turn turn = TURNS[static_cast<int>(move) - 8];
-    float& angle = turn.axis == Axis::x   ? mechanics::block_angle.x
-                   : turn.axis == Axis::y ? mechanics::block_angle.y
-                                          : mechanics::block_angle.z;
+    float& angle = turn.axis == Axis::x   ? state::block_angle.x
+                   : turn.axis == Axis::y ? state::block_angle.y
+                                          : state::block_angle.z;
     const auto quarter = static_cast<float>(mechanics::QUARTER_TURN * turn.direction);
     TurnGeometry geometry;
     geometry.count = block.count;
@@ -179,8 +179,8 @@ TurnGeometry MoveTrial::turn_geometry(const BlockCells& block, Move move) {
         // The steps of find_turn_pivot for pivot k, then those of finish_turn.
         load(placed);
         mechanics::record_pivot_cells();
-        const mechanics::CubeOffset& pivot = mechanics::scratch_block.cubes[k];
-        mechanics::block_pos = mechanics::PitVector{pivot.x, pivot.y, pivot.z};
+        const state::CubeOffset& pivot = state::scratch_block.cubes[k];
+        state::block_pos = state::PitVector{pivot.x, pivot.y, pivot.z};
         mechanics::center_on_cube(k);
         angle += quarter;
         geometry.tested[k].count = block.count;
@@ -219,8 +219,8 @@ bool MoveTrial::try_move(const BlockCells& from, Move move, BlockCells& to) {
     if (move == Move::drop) {
         // As the game drops: down while the next layer is not blocked.
         int fallen = 0;
-        while (fallen <= mechanics::PIT_LAYERS) {
-            mechanics::block_pos.z += 1;
+        while (fallen <= state::PIT_LAYERS) {
+            state::block_pos.z += 1;
             if (mechanics::test_block_position() == mechanics::FIT_BLOCKED) {
                 break;
             }

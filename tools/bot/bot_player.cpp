@@ -2,15 +2,16 @@
 
 #include <ctime>
 
-#include "mechanics/blocks.h"
-#include "mechanics/pit.h"
 #include "mechanics/scoring.h"
 #include "platform/keyboard.h"
 #include "platform/kit_reset.h"
 #include "platform/session_recorder.h"
-#include "screens/settings.h"
-#include "shell/key_buffer.h"
 #include "shell/main_loop.h"
+#include "state/blocks.h"
+#include "state/counters.h"
+#include "state/key_buffer.h"
+#include "state/pit.h"
+#include "state/settings.h"
 #include "tools/script/recording_start.h"
 #include "tools/script/session_check.h"
 
@@ -25,15 +26,15 @@ constexpr const char* PLAYER_NAME = "Vorka Bot";
 constexpr TypedKey key_of(char c) {
     return TypedKey{static_cast<uint8_t>(c), 0};
 }
-constexpr TypedKey ENTER{shell::KEY_ENTER, SCAN_ENTER};
-constexpr TypedKey ESC{shell::KEY_ESC, SCAN_ESC};
+constexpr TypedKey ENTER{state::KEY_ENTER, SCAN_ENTER};
+constexpr TypedKey ESC{state::KEY_ESC, SCAN_ESC};
 
 constexpr TypedKey MOVE_KEYS[MOVE_KINDS] = {
     {0, SCAN_RIGHT}, {0, SCAN_LEFT},      {0, SCAN_DOWN},
     {0, SCAN_UP},    {0, SCAN_PAGE_DOWN}, {0, SCAN_END},
     {0, SCAN_HOME},  {0, SCAN_PAGE_UP},   key_of('q'),
     key_of('a'),     key_of('w'),         key_of('s'),
-    key_of('e'),     key_of('d'),         {shell::KEY_SPACE, SCAN_SPACE},
+    key_of('e'),     key_of('d'),         {state::KEY_SPACE, SCAN_SPACE},
 };
 
 // The menu keys that set the game up from the start-up settings, then Enter.
@@ -46,7 +47,7 @@ std::deque<TypedKey> setting_keys(const BotSettings& s) {
         keys.push_back(key_of('k'));
     }
     const int depth_steps = s.depth == 9 ? 1 : s.depth == 12 ? 2 : 0;  // 16, 9, 12, 16
-    const int set_steps = (s.block_set - screens::INITIAL_BLOCK_SET + 5) % 5;
+    const int set_steps = (s.block_set - state::INITIAL_BLOCK_SET + 5) % 5;
     if (depth_steps + s.quick_moves + set_steps > 0 || !s.sound) {
         keys.push_back(key_of('c'));
         keys.insert(keys.end(), depth_steps, key_of('v'));
@@ -106,10 +107,10 @@ GameResult BotPlayer::play() {
         result_.exit_code = exit.code;
     }
     install_backend(nullptr);
-    result_.score = mechanics::score;
-    result_.cubes_used = mechanics::cubes_used;
-    result_.blocks = mechanics::blocks_used;
-    result_.speed_level = 11 - screens::fall_interval;
+    result_.score = state::score;
+    result_.cubes_used = state::cubes_used;
+    result_.blocks = state::blocks_used;
+    result_.speed_level = 11 - state::fall_interval;
     return result_;
 }
 
@@ -147,14 +148,14 @@ bool BotPlayer::next_key(TypedKey& key) {
 void BotPlayer::count_landing() {
     const PitCells pit = frozen_pit();
     const int frozen = frozen_cubes(pit);
-    const int landed = mechanics::cubes_used - cubes_before_;
-    const int layers = (frozen_before_ + landed - frozen) / mechanics::LAYER_CELLS;
+    const int landed = state::cubes_used - cubes_before_;
+    const int layers = (frozen_before_ + landed - frozen) / state::LAYER_CELLS;
     if (planned_block_ >= 0 && layers > 0) {
         result_.layers_cleared += layers;
         result_.clears_of_size[std::min(layers, 5)] += 1;
     }
     frozen_before_ = frozen;
-    cubes_before_ = mechanics::cubes_used;
+    cubes_before_ = state::cubes_used;
 }
 
 void BotPlayer::plan(const PitCells& pit, const BlockCells& block) {
@@ -174,7 +175,7 @@ void BotPlayer::plan(const PitCells& pit, const BlockCells& block) {
 // gravity step came between). False while a dropped block waits to land, and once the game is
 // over, when the after-game keys follow.
 bool BotPlayer::next_game_key(TypedKey& key) {
-    if (mechanics::blocks_used != planned_block_) {
+    if (state::blocks_used != planned_block_) {
         count_landing();
     }
     MoveTrial trial;
@@ -184,9 +185,9 @@ bool BotPlayer::next_game_key(TypedKey& key) {
         queued_ = after_game_keys();
         return false;
     }
-    if (mechanics::blocks_used != planned_block_) {
-        planned_block_ = mechanics::blocks_used;
-        if (cube_cap_ > 0 && mechanics::cubes_used >= cube_cap_ && !result_.capped) {
+    if (state::blocks_used != planned_block_) {
+        planned_block_ = state::blocks_used;
+        if (cube_cap_ > 0 && state::cubes_used >= cube_cap_ && !result_.capped) {
             result_.capped = true;
             style_.weights = &RECKLESS_WEIGHTS;
         }

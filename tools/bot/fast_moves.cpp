@@ -2,8 +2,8 @@
 
 #include <unordered_map>
 
-#include "mechanics/pit.h"
 #include "mechanics/placement.h"
+#include "state/pit.h"
 
 namespace bot {
 
@@ -82,7 +82,7 @@ bool FastMoves::sweep_hits_frozen(const std::array<int8_t, 3>& first, const Turn
         const mechanics::PitCell cell{static_cast<int16_t>(x), static_cast<int16_t>(y),
                                       static_cast<int16_t>(layer)};
         if (mechanics::cell_in_grid(cell) && layer < pit_.depth &&
-            (pit_.layers[layer] >> (x * mechanics::PIT_SIZE + y) & 1) != 0) {
+            (pit_.layers[layer] >> (x * state::PIT_SIZE + y) & 1) != 0) {
             return true;
         }
     }
@@ -94,7 +94,7 @@ bool FastMoves::try_move(const BlockCells& from, Move move, BlockCells& to) {
     to = from;
     if (move == Move::drop) {
         int fallen = 0;
-        while (fallen <= mechanics::PIT_LAYERS &&
+        while (fallen <= state::PIT_LAYERS &&
                block_fit(from, 0, 0, fallen + 1) != mechanics::FIT_BLOCKED) {
             ++fallen;
         }

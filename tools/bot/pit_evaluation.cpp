@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "mechanics/pit.h"
-#include "screens/settings.h"
+#include "state/pit.h"
+#include "state/settings.h"
 
 namespace bot {
 
 namespace {
 
-constexpr int SIZE = mechanics::PIT_SIZE;
+constexpr int SIZE = state::PIT_SIZE;
 
 uint32_t cell_bit(int x, int y) {
     return 1u << (x * SIZE + y);
@@ -64,11 +64,11 @@ const Weights RECKLESS_WEIGHTS = {
 
 PitCells frozen_pit() {
     PitCells pit;
-    pit.depth = screens::pit_depth;
+    pit.depth = state::pit_depth;
     for (int layer = 0; layer < pit.depth; ++layer) {
         for (int x = 0; x < SIZE; ++x) {
             for (int y = 0; y < SIZE; ++y) {
-                if (mechanics::pit_grid[x][y][layer] == mechanics::CELL_FROZEN) {
+                if (state::pit_grid[x][y][layer] == state::CELL_FROZEN) {
                     pit.layers[layer] |= cell_bit(x, y);
                 }
             }

@@ -4,13 +4,14 @@
 #include <cstdio>
 #include <vector>
 
-#include "mechanics/pit.h"
 #include "mechanics/scoring.h"
 #include "platform/session_recorder.h"
+#include "state/counters.h"
+#include "state/pit.h"
 
 std::string game_check_words() {
     std::vector<uint8_t> cells;
-    for (const auto& column_x : mechanics::pit_grid) {
+    for (const auto& column_x : state::pit_grid) {
         for (const auto& column : column_x) {
             for (const int16_t cell : column) {
                 cells.push_back(static_cast<uint8_t>(cell));
@@ -18,7 +19,7 @@ std::string game_check_words() {
         }
     }
     char words[80];
-    std::snprintf(words, sizeof words, "score=%" PRId32 " pit=%016" PRIx64, mechanics::score,
+    std::snprintf(words, sizeof words, "score=%" PRId32 " pit=%016" PRIx64, state::score,
                   fnv1a_64(cells.data(), cells.size()));
     return words;
 }

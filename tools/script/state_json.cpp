@@ -2,10 +2,11 @@
 
 #include <cstdio>
 
-#include "mechanics/blocks.h"
-#include "mechanics/pit.h"
 #include "mechanics/scoring.h"
-#include "screens/settings.h"
+#include "state/blocks.h"
+#include "state/counters.h"
+#include "state/pit.h"
+#include "state/settings.h"
 
 namespace {
 
@@ -24,15 +25,15 @@ std::string number(double value) {
 
 std::string pit_rows() {
     std::string rows = "[";
-    for (int layer = 0; layer < mechanics::PIT_LAYERS; ++layer) {
+    for (int layer = 0; layer < state::PIT_LAYERS; ++layer) {
         std::string row;
-        for (int y = 0; y < mechanics::PIT_SIZE; ++y) {
-            for (int x = 0; x < mechanics::PIT_SIZE; ++x) {
-                const int16_t cell = mechanics::pit_grid[x][y][layer];
-                row += cell == mechanics::CELL_FROZEN   ? '#'
-                       : cell == mechanics::CELL_ACTIVE ? '@'
-                       : cell == mechanics::CELL_EMPTY  ? '.'
-                                                        : '?';
+        for (int y = 0; y < state::PIT_SIZE; ++y) {
+            for (int x = 0; x < state::PIT_SIZE; ++x) {
+                const int16_t cell = state::pit_grid[x][y][layer];
+                row += cell == state::CELL_FROZEN   ? '#'
+                       : cell == state::CELL_ACTIVE ? '@'
+                       : cell == state::CELL_EMPTY  ? '.'
+                                                    : '?';
             }
         }
         rows += (layer == 0 ? "\"" : ", \"") + row + "\"";
@@ -44,7 +45,7 @@ std::string pit_rows() {
 
 std::string game_state_json(double time_seconds, int sweeps) {
     using namespace mechanics;
-    using namespace screens;
+    using namespace state;
     std::string out = "{";
     add_field(out, "score", std::to_string(score));
     add_field(out, "cubes_used", std::to_string(cubes_used));

@@ -1,10 +1,10 @@
 // The fixed arrangement of cubes shown in the pit behind the main menu.
 #pragma once
 
-namespace shell {
+namespace screens {
 
 // Writes the pattern's cells into the pit grid (the caller empties it first), makes the block
 // kind 1 and reloads the falling block's colour from its setting.
 void set_menu_pattern();
 
-}  // namespace shell
+}  // namespace screens

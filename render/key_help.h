@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace screens {
+namespace render {
 
 struct KeyHelpLine {
     int16_t row;
@@ -18,4 +18,4 @@ extern const KeyHelpLine key_help_lines[KEY_HELP_LINES];
 // The ten lines at column 67 in the given colour.
 void draw_key_help(int16_t color);
 
-}  // namespace screens
+}  // namespace render

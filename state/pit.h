@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace mechanics {
+namespace state {
 
 constexpr int PIT_SIZE = 5;
 constexpr int PIT_LAYERS = 16;
@@ -28,4 +28,4 @@ void clear_active_cells();
 // Both grids and the counts back to empty, as at start-up.
 void reset_pit();
 
-}  // namespace mechanics
+}  // namespace state

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "mechanics/pit.h"
+#include "state/pit.h"
 
-namespace screens {
+namespace state {
 
 constexpr int16_t QUICK_MOVES_NORMAL = 0;
 constexpr int16_t QUICK_MOVES_FASTER = 1;
@@ -19,8 +19,8 @@ constexpr int16_t INITIAL_PIT_DEPTH = 16;
 constexpr int16_t INITIAL_QUICK_MOVES = QUICK_MOVES_NORMAL;
 constexpr int16_t INITIAL_BLOCK_SET = 1;
 constexpr int16_t INITIAL_SOUND_ON = 1;
-constexpr int16_t INITIAL_LAYER_COLORS[mechanics::PIT_LAYERS] = {5, 14, 1, 4, 6, 3,  5, 14,
-                                                                 1, 4,  6, 3, 5, 14, 1, 4};
+constexpr int16_t INITIAL_LAYER_COLORS[state::PIT_LAYERS] = {5, 14, 1, 4, 6, 3,  5, 14,
+                                                             1, 4,  6, 3, 5, 14, 1, 4};
 constexpr int16_t INITIAL_ACTIVE_COLOR = 8;  // active_color_setting and active_color
 constexpr int16_t INITIAL_ACTIVE_FRAME_COLOR = 10;
 constexpr int16_t INITIAL_BACKGROUND_COLOR = 7;
@@ -33,7 +33,7 @@ extern int16_t pit_depth;       // 16, 12 or 9
 extern int16_t quick_moves;     // QUICK_MOVES_*
 extern int16_t block_set;       // 0 small, 1 medium, 2-4 large 10%, 20%, 30%
 extern int16_t sound_on;        // 1 on, 0 off
-extern int16_t layer_colors[mechanics::PIT_LAYERS];
+extern int16_t layer_colors[state::PIT_LAYERS];
 extern int16_t active_color_setting;  // chosen colour of the falling block's cubes
 extern int16_t active_color;          // colour in use; reloaded from the setting at each deal
 extern int16_t active_frame_color;
@@ -45,4 +45,4 @@ void reset_settings();
 // Every colour back to its start-up value; depth, quick moves, block set and sound stay.
 void reset_colors();
 
-}  // namespace screens
+}  // namespace state

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace mechanics {
+namespace state {
 
 // Position of one cube inside a block, in cells; z points down like the layer number.
 struct CubeOffset {
@@ -53,4 +53,4 @@ void deal_block();
 // Back to the state the program starts with: the work lists empty, no shape defined yet.
 void reset_blocks();
 
-}  // namespace mechanics
+}  // namespace state

@@ -1,14 +1,14 @@
-#include "screens/status_panel.h"
+#include "render/status_panel.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
-#include "mechanics/scoring.h"
 #include "platform/kit.h"
 #include "render/text_cells.h"
+#include "state/counters.h"
 
-namespace screens {
+namespace render {
 
 namespace {
 
@@ -45,9 +45,9 @@ void draw_panel_on(int16_t page) {
     render::draw_text(8, LABEL_COLUMN, " Cubes Used: ");
     render::draw_text(10, LABEL_COLUMN, "Blocks Used: ");
     gfx_set_color(15);
-    draw_field(7, SCORE_COLUMN, "%10ld", mechanics::score, SCORE_WIDTH);
-    draw_field(9, COUNT_COLUMN, "%5ld", mechanics::cubes_used, COUNT_WIDTH);
-    draw_field(11, COUNT_COLUMN, "%5ld", mechanics::blocks_used, COUNT_WIDTH);
+    draw_field(7, SCORE_COLUMN, "%10ld", state::score, SCORE_WIDTH);
+    draw_field(9, COUNT_COLUMN, "%5ld", state::cubes_used, COUNT_WIDTH);
+    draw_field(11, COUNT_COLUMN, "%5ld", state::blocks_used, COUNT_WIDTH);
 }
 
 }  // namespace
@@ -57,4 +57,4 @@ void draw_status_panel() {
     draw_panel_on(1);
 }
 
-}  // namespace screens
+}  // namespace render

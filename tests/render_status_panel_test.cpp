@@ -6,7 +6,8 @@
 #include "mechanics/scoring.h"
 #include "platform/kit.h"
 #include "platform/screen_pages.h"
-#include "screens/status_panel.h"
+#include "render/status_panel.h"
+#include "state/counters.h"
 #include "tests/render_picture_checks.h"
 #include "tests/support/kit_fixture.h"
 
@@ -20,10 +21,10 @@ class StatusPanelTest : public KitTest {
     }
 
     static void draw(int32_t score, int16_t cubes, int16_t blocks) {
-        mechanics::score = score;
-        mechanics::cubes_used = cubes;
-        mechanics::blocks_used = blocks;
-        screens::draw_status_panel();
+        state::score = score;
+        state::cubes_used = cubes;
+        state::blocks_used = blocks;
+        render::draw_status_panel();
     }
 };
 

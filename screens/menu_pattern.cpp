@@ -1,10 +1,10 @@
-#include "shell/menu_pattern.h"
+#include "screens/menu_pattern.h"
 
-#include "mechanics/blocks.h"
-#include "mechanics/pit.h"
-#include "screens/settings.h"
+#include "state/blocks.h"
+#include "state/pit.h"
+#include "state/settings.h"
 
-namespace shell {
+namespace screens {
 
 namespace {
 
@@ -27,13 +27,13 @@ constexpr PatternCell active_cells[] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
 
 void set_menu_pattern() {
     for (const PatternCell& cell : frozen_cells) {
-        mechanics::pit_grid[cell.x][cell.y][cell.layer] = mechanics::CELL_FROZEN;
+        state::pit_grid[cell.x][cell.y][cell.layer] = state::CELL_FROZEN;
     }
     for (const PatternCell& cell : active_cells) {
-        mechanics::pit_grid[cell.x][cell.y][cell.layer] = mechanics::CELL_ACTIVE;
+        state::pit_grid[cell.x][cell.y][cell.layer] = state::CELL_ACTIVE;
     }
-    mechanics::block_type = 1;
-    screens::active_color = screens::active_color_setting;
+    state::block_type = 1;
+    state::active_color = state::active_color_setting;
 }
 
-}  // namespace shell
+}  // namespace screens

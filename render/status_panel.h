@@ -1,10 +1,10 @@
 // The running score, cubes used and blocks used at the top of the right-hand column.
 #pragma once
 
-namespace screens {
+namespace render {
 
 // On page 0, then the same on page 1, so that a later page copy or dissolve never brings back an
 // older count. Page 1 is active afterwards.
 void draw_status_panel();
 
-}  // namespace screens
+}  // namespace render

@@ -1,9 +1,9 @@
-#include "screens/key_help.h"
+#include "render/key_help.h"
 
 #include "platform/kit.h"
 #include "render/text_cells.h"
 
-namespace screens {
+namespace render {
 
 // Rows 17 and 20 stay empty.
 const KeyHelpLine key_help_lines[KEY_HELP_LINES] = {
@@ -19,4 +19,4 @@ void draw_key_help(int16_t color) {
     }
 }
 
-}  // namespace screens
+}  // namespace render

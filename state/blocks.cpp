@@ -1,9 +1,9 @@
-#include "mechanics/blocks.h"
+#include "state/blocks.h"
 
 #include "platform/kit.h"
-#include "screens/settings.h"
+#include "state/settings.h"
 
-namespace mechanics {
+namespace state {
 
 namespace {
 
@@ -76,7 +76,7 @@ void clear_block() {
 void deal_block() {
     random_seed(static_cast<uint32_t>(clock_seconds()));
     block_type = static_cast<int16_t>(random_next() % DEALT_KINDS + 1);
-    screens::active_color = screens::active_color_setting;
+    state::active_color = state::active_color_setting;
     build_block(block_type);
 }
 
@@ -93,4 +93,4 @@ void reset_blocks() {
     block_angle = PitVector{0, 0, 0};
 }
 
-}  // namespace mechanics
+}  // namespace state

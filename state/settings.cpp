@@ -1,6 +1,6 @@
-#include "screens/settings.h"
+#include "state/settings.h"
 
-namespace screens {
+namespace state {
 
 int16_t start_interval = INITIAL_INTERVAL;
 int16_t fall_interval = INITIAL_INTERVAL;
@@ -9,7 +9,7 @@ int16_t pit_depth = INITIAL_PIT_DEPTH;
 int16_t quick_moves = INITIAL_QUICK_MOVES;
 int16_t block_set = INITIAL_BLOCK_SET;
 int16_t sound_on = INITIAL_SOUND_ON;
-int16_t layer_colors[mechanics::PIT_LAYERS] = {
+int16_t layer_colors[state::PIT_LAYERS] = {
     INITIAL_LAYER_COLORS[0],  INITIAL_LAYER_COLORS[1],  INITIAL_LAYER_COLORS[2],
     INITIAL_LAYER_COLORS[3],  INITIAL_LAYER_COLORS[4],  INITIAL_LAYER_COLORS[5],
     INITIAL_LAYER_COLORS[6],  INITIAL_LAYER_COLORS[7],  INITIAL_LAYER_COLORS[8],
@@ -23,7 +23,7 @@ int16_t background_color = INITIAL_BACKGROUND_COLOR;
 int16_t background_frame_color = INITIAL_BACKGROUND_FRAME_COLOR;
 
 void reset_colors() {
-    for (int layer = 0; layer < mechanics::PIT_LAYERS; ++layer) {
+    for (int layer = 0; layer < state::PIT_LAYERS; ++layer) {
         layer_colors[layer] = INITIAL_LAYER_COLORS[layer];
     }
     active_color_setting = INITIAL_ACTIVE_COLOR;
@@ -44,4 +44,4 @@ void reset_settings() {
     reset_colors();
 }
 
-}  // namespace screens
+}  // namespace state

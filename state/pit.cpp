@@ -1,6 +1,6 @@
-#include "mechanics/pit.h"
+#include "state/pit.h"
 
-namespace mechanics {
+namespace state {
 
 int16_t pit_grid[PIT_SIZE][PIT_SIZE][PIT_LAYERS];
 int16_t probe_grid[PIT_SIZE][PIT_SIZE][PIT_LAYERS];
@@ -46,4 +46,4 @@ void reset_pit() {
     }
 }
 
-}  // namespace mechanics
+}  // namespace state

@@ -3,14 +3,14 @@
 
 #include <set>
 
-#include "mechanics/blocks.h"
-#include "mechanics/pit.h"
-#include "screens/settings.h"
+#include "state/blocks.h"
+#include "state/pit.h"
+#include "state/settings.h"
 #include "tests/support/kit_fixture.h"
 
 namespace {
 
-using namespace mechanics;
+using namespace state;
 
 using BlocksTest = KitTest;
 
@@ -99,16 +99,16 @@ TEST_F(BlocksTest, BuildAndClearBlock) {
 
 TEST_F(BlocksTest, DealtKindsAreOneToThirteenAndAlikeWithinASecond) {
     init_shape_table();
-    screens::active_color_setting = 11;
+    state::active_color_setting = 11;
     std::set<int> kinds;
     for (int second = 0; second < 400; ++second) {
-        screens::block_set = static_cast<int16_t>(second % 5);
+        state::block_set = static_cast<int16_t>(second % 5);
         deal_block();
         const int16_t kind = block_type;
         ASSERT_GE(kind, 1);
         ASSERT_LE(kind, DEALT_KINDS);
         EXPECT_EQ(active_block.cube_count, shape_table[kind].cube_count);
-        EXPECT_EQ(screens::active_color, 11);
+        EXPECT_EQ(state::active_color, 11);
         headless.spend_us(900000);
         deal_block();  // still within the same second
         EXPECT_EQ(block_type, kind);
