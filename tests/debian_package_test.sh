@@ -4,7 +4,7 @@
 # debian_package_test.sh build SOURCE_DIR OUT_DIR
 #   builds the source and binary packages in a fresh copy of the source tree (its files as git
 #   knows them, nothing of any build tree), runs the headless suite at build time, and has
-#   lintian --pedantic pass both packages;
+#   lintian -I --pedantic pass both packages;
 # debian_package_test.sh install SOURCE_DIR OUT_DIR
 #   installs the .deb, validates its desktop entry and metainfo, starts /usr/games/vorka under
 #   Xvfb from a fresh home and sees its title, has the packaged vorka-script replay the session
