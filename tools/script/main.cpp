@@ -1,19 +1,28 @@
-// vorka-script SCRIPT: the game on the headless backend, driven by a script.
+// vorka-script [--final-state FILE] SCRIPT: the game on the headless backend, driven by a script.
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "tools/script/script_parser.h"
 #include "tools/script/script_runner.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fputs("usage: vorka-script SCRIPT\n", stderr);
+    std::string final_state_path;
+    int first = 1;
+    if (argc == 4 && std::strcmp(argv[1], "--final-state") == 0) {
+        final_state_path = argv[2];
+        first = 3;
+    }
+    if (argc != first + 1) {
+        std::fputs("usage: vorka-script [--final-state FILE] SCRIPT\n", stderr);
         return 2;
     }
-    std::ifstream file(argv[1], std::ios::binary);
+    const char* script_path = argv[first];
+    std::ifstream file(script_path, std::ios::binary);
     if (!file) {
-        std::fprintf(stderr, "vorka-script: cannot read %s\n", argv[1]);
+        std::fprintf(stderr, "vorka-script: cannot read %s\n", script_path);
         return 2;
     }
     std::stringstream text;
@@ -24,5 +33,5 @@ int main(int argc, char** argv) {
                      script.error.c_str());
         return 2;
     }
-    return run_script(script);
+    return run_script(script, final_state_path);
 }

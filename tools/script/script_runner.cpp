@@ -82,7 +82,7 @@ std::string schedule_lines(const ParsedScript& script, HeadlessBackend& headless
 
 }  // namespace
 
-int run_script(const ParsedScript& script) {
+int run_script(const ParsedScript& script, const std::string& final_state_path) {
     HeadlessBackend headless;
     install_backend(&headless);
     kit_reset();
@@ -102,7 +102,14 @@ int run_script(const ParsedScript& script) {
     try {
         shell::vorka_main();
     } catch (const ProgramExit& exit) {
-        code = checked_exit_code(exit.code, expected, "vorka-script", script.recorded_by);
+        if (!final_state_path.empty() &&
+            !write_text_file(
+                final_state_path,
+                game_state_json(static_cast<double>(headless.now_us()) / 1e6, headless.sweeps()))) {
+            std::fprintf(stderr, "vorka-script: cannot write %s\n", final_state_path.c_str());
+        } else {
+            code = checked_exit_code(exit.code, expected, "vorka-script", script.recorded_by);
+        }
     } catch (const LineFailure& failure) {
         std::fprintf(stderr, "vorka-script: line %d: %s\n", failure.line, failure.why.c_str());
     }

@@ -1,0 +1,62 @@
+#include "board/connection_limit.h"
+
+namespace {
+
+thread_local bool overflow_thread = false;
+
+}  // namespace
+
+ConnectionLimit::ConnectionLimit(int threads) : queue_limit_(static_cast<size_t>(threads)) {
+    for (int i = 0; i < threads; ++i) {
+        threads_.emplace_back([this] { serve(false); });
+    }
+    threads_.emplace_back([this] { serve(true); });
+}
+
+ConnectionLimit::~ConnectionLimit() {
+    shutdown();
+}
+
+bool ConnectionLimit::overloaded() {
+    return overflow_thread;
+}
+
+void ConnectionLimit::enqueue(std::function<void()> connection) {
+    {
+        std::lock_guard lock(mutex_);
+        (waiting_.size() < queue_limit_ ? waiting_ : overflow_).push_back(std::move(connection));
+    }
+    arrived_.notify_all();
+}
+
+void ConnectionLimit::shutdown() {
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_) {
+            return;
+        }
+        stopping_ = true;
+    }
+    arrived_.notify_all();
+    for (std::thread& thread : threads_) {
+        thread.join();
+    }
+}
+
+void ConnectionLimit::serve(bool overflow) {
+    overflow_thread = overflow;
+    std::deque<std::function<void()>>& queue = overflow ? overflow_ : waiting_;
+    for (;;) {
+        std::function<void()> connection;
+        {
+            std::unique_lock lock(mutex_);
+            arrived_.wait(lock, [&] { return stopping_ || !queue.empty(); });
+            if (queue.empty()) {
+                return;
+            }
+            connection = std::move(queue.front());
+            queue.pop_front();
+        }
+        connection();
+    }
+}

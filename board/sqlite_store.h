@@ -1,0 +1,9 @@
+// The board's storage in one SQLite file (write-ahead log, synced at each commit).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "board/store.h"
+
+std::unique_ptr<Store> open_sqlite_store(const std::string& path, int connections);

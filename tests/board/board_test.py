@@ -1,0 +1,438 @@
+#!/usr/bin/env python3
+"""vorka-board end to end: games submitted, verified, shown, fetched back and replayed to the same
+end; refusals; kill -9 during a burst; against SQLite, and against a PostgreSQL 15 started here
+(with a PostgreSQL restart under load and two boards sharing its queue).
+
+usage: board_test.py BOARD VORKA_SCRIPT VORKA_BOT VORKA_IMG (sqlite | postgresql) PG_BIN
+                     [--no-address-limit]
+A missing PostgreSQL, or no way to run it unprivileged, is a skip (exit code 77)."""
+
+import concurrent.futures
+import http.client
+import json
+import os
+import pwd
+import shutil
+import signal
+import socket
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.error
+import urllib.parse
+import urllib.request
+
+BOARD, SCRIPT, BOT, IMAGE, ENGINE, PG_BIN = sys.argv[1:7]
+ADDRESS_LIMIT = [] if "--no-address-limit" in sys.argv else ["--replay-memory-mb", "512"]
+ADMIN_TOKEN = "test-admin-token-0123456789"
+SKIP = 77
+WORK = tempfile.mkdtemp(prefix="vorka-board-test-")
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print("FAIL:", what, flush=True)
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+# --- recordings --------------------------------------------------------------------------------
+
+def replay(text, final_state=False):
+    """Runs vorka-script on text in a fresh folder holding only vorka.img."""
+    folder = tempfile.mkdtemp(dir=WORK)
+    shutil.copy(IMAGE, folder)
+    with open(os.path.join(folder, "r.vorka"), "w") as f:
+        f.write(text)
+    args = [SCRIPT] + (["--final-state", "final.json"] if final_state else []) + ["r.vorka"]
+    run = subprocess.run(args, cwd=folder, capture_output=True, text=True, timeout=60)
+    state = None
+    if final_state and os.path.exists(os.path.join(folder, "final.json")):
+        with open(os.path.join(folder, "final.json")) as f:
+            state = json.load(f)
+    shutil.rmtree(folder)
+    return run, state
+
+
+def with_expect(body):
+    """The recording of body: its expect line is the end the replay reaches."""
+    run, _ = replay(body + "expect ?\n")
+    found = [l for l in run.stderr.splitlines() if l.startswith("  found    ")]
+    assert found, run.stderr
+    return body + "expect " + found[0][len("  found    "):] + "\n"
+
+
+def bot_games(count, seed):
+    """Games of vorka-bot, short ones (capped at 100 cubes), each ending at its "Exit Vorka?"."""
+    folder = tempfile.mkdtemp(dir=WORK)
+    shutil.copy(IMAGE, folder)
+    subprocess.run([BOT, "--games", str(count), "--seed", str(seed), "--cap", "100", "--out", folder],
+                   cwd=folder, check=True, capture_output=True, timeout=300)
+    games = []
+    for i in range(count):
+        with open(os.path.join(folder, "bot-%d.vorka" % (seed + i))) as f:
+            games.append(f.read())
+    shutil.rmtree(folder)
+    return games
+
+
+def planned_game(n):
+    """A game at the default settings, its blocks slid and dropped; clock n deals other blocks."""
+    lines = ["# a planned game", "clock 2026-03-%02dT10:%02d:%02d" % (1 + n % 28, n // 60 % 60, n % 60),
+             "wait 6", "key Enter"]
+    moves = ["Left", "Right", "Up", "Down", "Home", "End"]
+    for i in range(30):
+        lines += ["wait 1.5", "key " + moves[(n + i) % len(moves)], "wait 0.5", "key Space"]
+    lines += ["wait 40"]
+    return with_expect("\n".join(lines) + "\n")
+
+
+# --- the board ---------------------------------------------------------------------------------
+
+class Board:
+    def __init__(self, database, *extra, port=None):
+        self.port = port or free_port()
+        self.database = database
+        self.extra = list(extra)
+        self.start()
+
+    def start(self):
+        env = dict(os.environ, VORKA_BOARD_ADMIN_TOKEN=ADMIN_TOKEN)
+        self.log = open(os.path.join(WORK, "board-%d.log" % self.port), "a")
+        self.process = subprocess.Popen(
+            [BOARD, "--port", str(self.port), "--database", self.database, "--vorka-script",
+             SCRIPT, "--image", IMAGE, "--temp", WORK, "--workers", "2",
+             "--submits-per-minute", "0", "--reads-per-minute", "0"] + ADDRESS_LIMIT + self.extra,
+            env=env, stdout=self.log, stderr=self.log)
+        deadline = time.time() + 20
+        while time.time() < deadline:
+            try:
+                if self.get("/health")[0] == 200:
+                    return
+            except OSError:
+                pass
+            time.sleep(0.05)
+        raise RuntimeError("the board did not start: see " + self.log.name)
+
+    def stop(self, kill=False):
+        self.process.send_signal(signal.SIGKILL if kill else signal.SIGTERM)
+        self.process.wait(timeout=30)
+        self.log.close()
+
+    def request(self, method, path, body=None, headers=None):
+        req = urllib.request.Request("http://127.0.0.1:%d%s" % (self.port, path), data=body,
+                                     method=method, headers=headers or {})
+        try:
+            with urllib.request.urlopen(req, timeout=60) as r:
+                return r.status, r.read(), dict(r.headers)
+        except urllib.error.HTTPError as e:
+            return e.code, e.read(), dict(e.headers)
+
+    def get(self, path):
+        return self.request("GET", path)
+
+    def get_json(self, path):
+        status, body, _ = self.get(path)
+        return status, json.loads(body)
+
+    def submit(self, name, recording):
+        body = recording if isinstance(recording, bytes) else recording.encode()
+        status, answer, headers = self.request(
+            "POST", "/api/submissions?name=" + urllib.parse.quote(name), body,
+            {"Content-Type": "text/plain"})
+        try:
+            return status, json.loads(answer), headers
+        except ValueError:
+            return status, {}, headers
+
+    def board(self, query=""):
+        return self.get_json("/api/board" + query)[1]
+
+    def settle(self, timeout=60):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            status, metrics = self.get_json("/metrics")
+            if status == 200 and metrics["queue_length"] == 0:
+                return True  # (503 while the database is away)
+            time.sleep(0.1)
+        return False
+
+
+def whole_path(board, recording, other):
+    """A bot game submitted, verified, shown, fetched back and replayed by vorka-script to the same
+    end; another one ranked beside it."""
+    status, answer, _ = board.submit("Ada Lovelace", recording)
+    check(status == 201 and answer.get("status") == "verified", "a bot game is verified: %s %s"
+          % (status, answer))
+    if status != 201:
+        return
+    entry = answer["entry"]
+    _, state = replay(recording, final_state=True)
+    check(entry["score"] == state["score"] and entry["score"] > 0,
+          "the entry's score is the replayed one: %s %s" % (entry["score"], state["score"]))
+    check(entry["settings"] == {"pit_depth": state["pit_depth"], "skill_level": state["skill_level"],
+                                "start_speed": 11 - state["start_interval"],
+                                "block_set": state["block_set"], "quick_moves": state["quick_moves"]},
+          "the entry's settings are the replayed ones")
+    shown = board.board()
+    check([e["id"] for e in shown["entries"]] == [entry["id"]] and shown["total"] == 1,
+          "the board shows the entry: %s" % shown)
+    html = board.get("/board")[1].decode()
+    check("Ada Lovelace" in html and "<script" not in html and str(entry["score"]) in html,
+          "the HTML board shows the entry without a script")
+    status, fetched, _ = board.get(entry["recording"])
+    check(status == 200 and fetched.decode() == recording, "the recording comes back as sent")
+    run, state = replay(fetched.decode(), final_state=True)
+    check(run.returncode in (0, 1) and state["score"] == entry["score"],
+          "the fetched recording replays to its end: %s %s" % (run.returncode, run.stderr))
+    status, answer, _ = board.submit("Again", "# another comment\n" + recording)
+    check(status == 409 and answer.get("id") == entry["id"],
+          "a duplicate (other comments) is refused: %s %s" % (status, answer))
+    status, answer, _ = board.submit("Grace", other)
+    check(status == 201, "a second game is verified")
+    scores = [e["score"] for e in board.board()["entries"]]
+    check(scores == sorted(scores, reverse=True) and len(scores) == 2, "best first: %s" % scores)
+    check(board.board("?per_page=1&page=2")["entries"][0]["score"] == min(scores), "paged")
+
+
+def before_first_wait(recording, line):
+    lines = recording.splitlines(keepends=True)
+    at = next(i for i, l in enumerate(lines) if l.startswith("wait"))
+    return "".join(lines[:at] + [line + "\n"] + lines[at:])
+
+
+def refusals(board, recording):
+    """Each is refused with its reason and never on the board."""
+    before = board.board()["total"]
+    body = recording[:recording.index("expect ")]
+    expect = recording[recording.index("expect "):]
+    score = int(expect.split()[1][len("score="):])
+    key_lines = [i for i, l in enumerate(body.splitlines()) if l.startswith("key")]
+    cut = "\n".join(body.splitlines()[:key_lines[len(key_lines) // 2]]) + "\n" + expect
+    cases = [
+        ("a higher score claimed", recording.replace("score=%d" % score, "score=%d" % (score * 10)),
+         422, "does not end at the recording's expect line"),
+        ("cut short", cut, 422, "does not end at the recording's expect line"),
+        ("no expect line", body, 422, "no expect line"),
+        ("a state line with an absolute path", before_first_wait(recording, "state /tmp/x.json"), 422,
+         "writes no files"),
+        ("a snap line leaving its folder", before_first_wait(recording, "snap ../x.png"), 422, "writes no files"),
+        ("an unreadable line with escapes", "wait 1\n\x1b[2Jboom\nexpect x\n", 422, "line 2"),
+        ("bytes that are no text", b"\x00\xff\xfe" * 1000, 422, "line 1"),
+        ("waits that overflow the clock", "wait 999999999999\n" * 20 + "expect x\n", 422, ""),
+        ("never ends", "wait 999999\n" * 2000 + "expect x\n", 422, "stopped at its limit"),
+        ("over 1 MB", "# " + "x" * (1024 * 1024) + "\n" + recording, 413, ""),
+    ]
+    for what, text, want_status, want_reason in cases:
+        status, answer, _ = board.submit("Mallory", text)
+        check(status == want_status and want_reason in answer.get("reason", ""),
+              "%s: %s %s" % (what, status, answer))
+        if "reason" in answer:
+            check(all(32 <= ord(c) < 127 for c in answer["reason"]),
+                  "%s: the reason is printable" % what)
+    for name in ["", "x" * 17, "tab\there", " lead"]:
+        check(board.submit(name, recording)[0] == 400, "the name %r is refused" % name)
+    check(board.board()["total"] == before, "no refused recording is on the board")
+    left = [f for f in os.listdir(WORK) if f.startswith("vorka-board-")]
+    check(left == [], "the replays' private folders are gone: %s" % left)
+
+
+def admin(board):
+    entry = board.board()["entries"][0]
+    path = "/api/entries/%d" % entry["id"]
+    check(board.request("DELETE", path)[0] == 401, "no removal without the token")
+    check(board.request("DELETE", path, headers={"Authorization": "Bearer " + ADMIN_TOKEN[:-1] + "x"})[0]
+          == 401, "no removal with a wrong token")
+    check(board.request("DELETE", path, headers={"Authorization": "Bearer " + ADMIN_TOKEN})[0] == 204,
+          "the admin removes an entry")
+    check(board.get(path)[0] == 404, "a removed entry is gone")
+
+
+def burst(board, recordings, name, interrupt=None, after=5):
+    """Submits concurrently, interrupt() once `after` are acknowledged; the acknowledged ones (an
+    id given) by index."""
+    acknowledged = {}
+    lock = threading.Lock()
+    interrupter = threading.Thread(target=interrupt) if interrupt else None
+
+    def send(i):
+        try:
+            status, answer, _ = board.submit("%s %d" % (name, i), recordings[i])
+        except (OSError, http.client.HTTPException):
+            return  # the board was down, or went down while answering: not acknowledged
+        if "id" in answer and status in (201, 202, 422):
+            with lock:
+                acknowledged[i] = answer["id"]
+                if interrupter and len(acknowledged) == after:
+                    interrupter.start()
+
+    with concurrent.futures.ThreadPoolExecutor(4) as pool:
+        for f in [pool.submit(send, i) for i in range(len(recordings))]:
+            f.result()
+    if interrupter:
+        interrupter.join()
+    print("%s: %d of %d acknowledged" % (name, len(acknowledged), len(recordings)), flush=True)
+    return acknowledged
+
+
+def resend_the_rest(board, recordings, acknowledged, what):
+    """What was stored but not acknowledged counts once too: sent again, it is a duplicate."""
+    for i in range(len(recordings)):
+        if i not in acknowledged:
+            status, answer, _ = board.submit("Again %d" % i, recordings[i])
+            check(status in (201, 202, 409), "%s: a resent submission: %s" % (what, status))
+    check(board.settle(60), "%s: the resent ones are verified" % what)
+    entries = board.board("?per_page=100")["entries"]
+    check(len({e["id"] for e in entries}) == len(entries), "%s: no entry twice after resending" % what)
+
+
+def nothing_lost(board, acknowledged, what):
+    check(board.settle(90), "%s: the queue empties" % what)
+    statuses = {}
+    for i, id in acknowledged.items():
+        statuses[i] = board.get_json("/api/submissions/%d" % id)[1].get("status")
+    check(all(s in ("verified", "refused") for s in statuses.values()),
+          "%s: every acknowledged submission is decided: %s" % (what, statuses))
+    check(all(s == "verified" for s in statuses.values()),
+          "%s: every acknowledged game is verified: %s" % (what, statuses))
+    entries = board.board("?per_page=100")["entries"]
+    ids = [e["id"] for e in entries]
+    check(len(ids) == len(set(ids)), "%s: no entry twice" % what)
+    check(set(acknowledged.values()) <= set(ids), "%s: every acknowledged game is on the board" % what)
+
+
+def kill_during_burst(database, recordings):
+    board = Board(database, "--answer-wait", "0")
+    acknowledged = burst(board, recordings, "Burst", interrupt=lambda: board.stop(kill=True))
+    check(len(acknowledged) < len(recordings), "the kill came during the burst")
+    if not database.startswith("postgresql:"):
+        with sqlite3.connect(database) as db:
+            waiting = db.execute("SELECT count(*) FROM submissions WHERE status IN "
+                                 "('pending', 'verifying')").fetchone()[0]
+        check(waiting > 0, "the kill left verifications to resume")
+    board.start()
+    nothing_lost(board, acknowledged, "kill -9 during a burst")
+    resend_the_rest(board, recordings, acknowledged, "kill -9")
+    board.stop()
+
+
+def rate_limited(database, recording):
+    board = Board(database, "--submits-per-minute", "2")
+    answers = [board.submit("Rate", recording) for _ in range(3)]
+    check(answers[2][0] == 429 and int(answers[2][2].get("Retry-After", "0")) > 0,
+          "a third submission within a minute waits: %s" % [a[0] for a in answers])
+    origin = {"Origin": "https://page.example"}
+    check("Access-Control-Allow-Origin" not in board.request("GET", "/api/board", headers=origin)[2],
+          "no CORS for an origin not configured")
+    board.stop()
+    board = Board(database, "--page-origin", "https://page.example")
+    check(board.request("GET", "/api/board", headers=origin)[2].get("Access-Control-Allow-Origin")
+          == "https://page.example", "CORS for the configured page origin")
+    board.stop()
+
+
+# --- PostgreSQL --------------------------------------------------------------------------------
+
+class Postgres:
+    def __init__(self):
+        self.folder = tempfile.mkdtemp(prefix="vorka-board-pg-")
+        self.port = free_port()
+        self.prefix = []
+        if os.getuid() == 0:
+            user = pwd.getpwnam("nobody")
+            os.chown(self.folder, user.pw_uid, user.pw_gid)
+            self.prefix = ["setpriv", "--reuid=%d" % user.pw_uid, "--regid=%d" % user.pw_gid,
+                           "--clear-groups", "--"]
+        self.data = os.path.join(self.folder, "data")
+        self.run("initdb", "-D", self.data, "-U", "vorka", "--auth=trust", "-E", "UTF8")
+        with open(os.path.join(self.data, "postgresql.conf"), "a") as f:
+            f.write("listen_addresses = '127.0.0.1'\nport = %d\nunix_socket_directories = '%s'\n"
+                    "fsync = on\n" % (self.port, self.folder))
+        self.start()
+        self.url = "postgresql://vorka@127.0.0.1:%d/postgres" % self.port
+
+    def run(self, tool, *args):
+        return subprocess.run(self.prefix + [os.path.join(PG_BIN, tool)] + list(args), check=True,
+                              capture_output=True, text=True, cwd=self.folder, timeout=120)
+
+    def start(self):
+        self.run("pg_ctl", "-D", self.data, "-l", os.path.join(self.folder, "log"), "-w", "start")
+
+    def restart(self):
+        self.run("pg_ctl", "-D", self.data, "-l", os.path.join(self.folder, "log"), "-m", "fast", "-w",
+                 "restart")
+
+    def stop(self):
+        self.run("pg_ctl", "-D", self.data, "-m", "fast", "-w", "stop")
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def postgres_restart_under_load(database, recordings, pg):
+    board = Board(database, "--answer-wait", "0")
+    acknowledged = burst(board, recordings, "Restart", interrupt=pg.restart, after=3)
+    nothing_lost(board, acknowledged, "a PostgreSQL restart under load")
+    check(board.get("/health")[0] == 200, "the board reconnected")
+    resend_the_rest(board, recordings, acknowledged, "a PostgreSQL restart")
+    board.stop()
+
+
+def two_boards_share_the_queue(database, recordings):
+    boards = [Board(database, "--answer-wait", "0"), Board(database, "--answer-wait", "0")]
+    acknowledged = {}
+    for i, recording in enumerate(recordings):
+        status, answer, _ = boards[i % 2].submit("Shared %d" % i, recording)
+        check(status == 202, "stored by board %d: %s" % (i % 2, status))
+        acknowledged[i] = answer.get("id")
+    nothing_lost(boards[1], acknowledged, "two boards on one database")
+    check(boards[0].board("?per_page=100") == boards[1].board("?per_page=100"),
+          "both boards show the same board")
+    for board in boards:
+        board.stop()
+
+
+def main():
+    recordings = [planned_game(n) for n in range(40)]
+    pg = None
+    if ENGINE == "postgresql":
+        if not os.path.exists(os.path.join(PG_BIN, "initdb")):
+            print("SKIP: no PostgreSQL 15 here")
+            return SKIP
+        if os.getuid() == 0 and shutil.which("setpriv") is None:
+            print("SKIP: running as root without setpriv to run PostgreSQL unprivileged")
+            return SKIP
+        pg = Postgres()
+        database = pg.url
+    else:
+        database = os.path.join(WORK, "board.sqlite")
+    try:
+        board = Board(database, "--replay-cpu-seconds", "2", "--replay-seconds", "10")
+        games = bot_games(3, 11)
+        whole_path(board, games[0], games[1])
+        refusals(board, games[2])
+        admin(board)
+        board.stop()
+        kill_during_burst(database, recordings[10:30])
+        if pg:
+            postgres_restart_under_load(database, recordings[30:40], pg)
+            two_boards_share_the_queue(database, recordings[1:7])
+        else:
+            rate_limited(database, recordings[1])
+    finally:
+        if pg:
+            pg.stop()
+    if not failures:
+        shutil.rmtree(WORK)
+    print("%d failures" % len(failures))
+    return 1 if failures else 0
+
+
+sys.exit(main())
