@@ -19,8 +19,8 @@ int32_t bonus_for(int16_t layers) {
     return layers >= 0 && layers <= 5 ? layer_bonus[layers] : 0;
 }
 
-// 32-bit signed arithmetic with its wraparound, computed where overflow is defined.
-// Mended: wraps as the game's 32-bit arithmetic did, without undefined behaviour.
+// Mended: wraps as the game's 32-bit arithmetic did, computed in unsigned arithmetic where
+// overflow is defined.
 int32_t wrap_multiply(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
 }
@@ -37,9 +37,10 @@ void score_block() {
     ++blocks_used;
     cubes_used = static_cast<int16_t>(cubes_used + cubes);
     int32_t points = cubes;
-    points = wrap_multiply(points, 11 - fall_interval);
+    points = wrap_multiply(points, speed_level());
     points = wrap_multiply(points, skill_level);
     points = wrap_multiply(points, 16 - drop_layer);
+    // Kept: the block set's only effect, whatever the customise screen calls it.
     points = wrap_multiply(points, block_set + 1);
     points = wrap_multiply(points, 10);
     block_points = wrap_add(points, bonus_for(layers_in_last_clear));

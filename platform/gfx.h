@@ -11,8 +11,6 @@ constexpr int16_t GFX_MODE_EGA_16 = 16;  // 640 x 350, 16 colours, two pages
 constexpr int GFX_WIDTH = 640;
 constexpr int GFX_HEIGHT = 350;
 constexpr int GFX_PAGES = 2;
-constexpr int GFX_TEXT_ROWS = 25;
-constexpr int GFX_TEXT_COLS = 80;
 constexpr int GFX_CHAR_WIDTH = 8;
 constexpr int GFX_CHAR_HEIGHT = 14;
 

@@ -14,9 +14,9 @@ constexpr int FADE_UNITS_PER_ROW = GFX_WIDTH / 8;
 constexpr int FADE_UNITS = FADE_UNITS_PER_ROW * GFX_HEIGHT;  // 28000
 constexpr int FADE_BATCH = 140;  // units drawn between two looks at the clock
 
-// Port: the dissolve's order of units is ours.
-// A maximal-length 15-bit Galois LFSR runs through 1..32767 once each; the values above the unit
-// count are skipped, so every unit is visited exactly once, always in the same order.
+// Port: the dissolve's order of units is ours: a maximal-length 15-bit Galois LFSR runs through
+// 1..32767 once each, and the values above the unit count are skipped, so every unit is visited
+// exactly once, always in the same order.
 int next_fade_state(int state) {
     int lsb = state & 1;
     state >>= 1;

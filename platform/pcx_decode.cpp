@@ -29,8 +29,8 @@ int32_t le16_signed(const uint8_t* p) {
     return static_cast<int16_t>(le16(p));
 }
 
-// Port: the screen's palette is fixed, so each colour becomes the nearest default one.
-// The default colour nearest to (r, g, b) by squared distance; ties go to the lower index.
+// Port: the screen's palette is fixed, so each colour becomes the default one nearest to (r, g, b)
+// by squared distance; ties go to the lower index.
 uint8_t nearest_default_color(uint8_t r, uint8_t g, uint8_t b) {
     uint8_t best = 0;
     int best_distance = 0;
@@ -73,9 +73,9 @@ class MemorySource : public PcxSource {
     size_t size_;
 };
 
-// Reads the picture data a scan line at a time, a chunk of the source at a time. A run may go on
-// past the end of one line into the next, as the usual writers and readers have it.
-// Port: read a chunk at a time as the lines need it, never the record whole.
+// Port: reads the picture data a scan line at a time, a chunk of the source at a time as the lines
+// need it, never the record whole. A run may go on past the end of one line into the next, as the
+// usual writers and readers have it.
 class LineReader {
   public:
     LineReader(PcxSource& source, uint64_t begin, uint64_t end, bool run_length)

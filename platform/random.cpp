@@ -8,9 +8,8 @@ void random_seed(uint32_t seed) {
     state = seed;
 }
 
-// Port: our own generator, so that a seed gives the same blocks on every machine.
-// The classic linear congruential generator, in 32-bit unsigned arithmetic so that every machine
-// gives the same sequence.
+// Port: our own generator, the classic linear congruential one in 32-bit unsigned arithmetic, so
+// that a seed gives the same blocks on every machine.
 int16_t random_next() {
     state = state * 1103515245u + 12345u;
     return static_cast<int16_t>((state / 65536u) % 32768u);

@@ -106,10 +106,6 @@ void recording_start(RecordingSink new_sink, RecordingCheck new_check,
     }
 }
 
-bool recording_active() {
-    return static_cast<bool>(sink);
-}
-
 void recording_keys(int64_t at_us, const std::vector<TypedKey>& keys) {
     if (!sink || keys.empty()) {
         return;

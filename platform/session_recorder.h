@@ -31,7 +31,6 @@ std::string recording_heading();
 // count from emulated time 0. To be started before the first pump.
 void recording_start(RecordingSink sink, RecordingCheck check,
                      const std::vector<std::string>& start_lines);
-bool recording_active();
 // Keys typed at a pump at emulated moment at_us.
 void recording_keys(int64_t at_us, const std::vector<TypedKey>& keys);
 // The window was closed, taken at the pump at emulated moment at_us.

@@ -6,6 +6,8 @@
 #include "render/matrix.h"
 #include "render/meshes.h"
 #include "render/projection.h"
+#include "render/screen_layout.h"
+#include "render/status_panel.h"
 #include "render/text_cells.h"
 #include "state/pit.h"
 #include "state/settings.h"
@@ -17,7 +19,6 @@ namespace {
 constexpr int16_t TITLE_COLOR = 4;
 constexpr int16_t LABEL_COLOR = 12;
 constexpr int16_t HELP_COLOR = 14;
-constexpr int16_t PANEL_COLUMN = 67;
 
 constexpr const char* credit_lines[3] = {"  Falling    ", "  Blocks In  ", "  A 3-D Pit  "};
 
@@ -28,20 +29,8 @@ struct Label {
 };
 
 constexpr Label labels[] = {
-    {1, 1, "SPEED"},
-    {2, 1, "LEVEL"},
-    {4, 1, "SKILL"},
-    {5, 1, "LEVEL"},
-    {11, 1, "P"},
-    {12, 1, "I"},
-    {13, 1, "T"},
-    {15, 1, "F"},
-    {16, 1, "I"},
-    {17, 1, "L"},
-    {18, 1, "L"},
-    {6, 67, "   Score:    "},
-    {8, 67, " Cubes Used: "},
-    {10, 67, "Blocks Used: "},
+    {1, 1, "SPEED"}, {2, 1, "LEVEL"}, {4, 1, "SKILL"}, {5, 1, "LEVEL"}, {11, 1, "P"}, {12, 1, "I"},
+    {13, 1, "T"},    {15, 1, "F"},    {16, 1, "I"},    {17, 1, "L"},    {18, 1, "L"},
 };
 
 // One segment per layer; neighbouring layers share their boundary square. The floor grid is drawn
@@ -63,18 +52,19 @@ void draw_pit_frame() {
 
 void draw_game_screen() {
     gfx_set_color(state::background_color);
-    gfx_rect(62, 517, 4, 345);   // pit area
+    fill_rect(PIT_AREA);
     gfx_rect(22, 54, 107, 339);  // layer-count box
     draw_pit_frame();
     gfx_set_color(TITLE_COLOR);
     draw_text(1, 68, "VORKA");
     for (int16_t i = 0; i < 3; ++i) {
-        draw_text(static_cast<int16_t>(2 + i), PANEL_COLUMN, credit_lines[i]);
+        draw_text(static_cast<int16_t>(2 + i), RIGHT_COLUMN, credit_lines[i]);
     }
     gfx_set_color(LABEL_COLOR);
     for (const Label& label : labels) {
         draw_text(label.row, label.col, label.text);
     }
+    draw_status_labels();
     render::draw_key_help(HELP_COLOR);
     draw_layer_counts();
 }
@@ -86,7 +76,7 @@ void draw_layer_counts() {
         gfx_set_color(state::layer_colors[layer]);
         draw_number_2d(static_cast<int16_t>(layer + 8), 4, state::layer_fill[layer]);
     }
-    rewrite_number_2d(3, 2, static_cast<int16_t>(11 - state::fall_interval));
+    rewrite_number_2d(3, 2, state::speed_level());
     rewrite_number_2d(6, 2, state::skill_level);
 }
 

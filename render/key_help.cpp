@@ -1,6 +1,7 @@
 #include "render/key_help.h"
 
 #include "platform/kit.h"
+#include "render/screen_layout.h"
 #include "render/text_cells.h"
 
 namespace render {
@@ -15,7 +16,7 @@ const KeyHelpLine key_help_lines[KEY_HELP_LINES] = {
 void draw_key_help(int16_t color) {
     gfx_set_color(color);
     for (const KeyHelpLine& line : key_help_lines) {
-        render::draw_text(line.row, KEY_HELP_COLUMN, line.text);
+        render::draw_text(line.row, RIGHT_COLUMN, line.text);
     }
 }
 

@@ -11,7 +11,6 @@ struct KeyHelpLine {
 };
 
 constexpr int KEY_HELP_LINES = 10;
-constexpr int16_t KEY_HELP_COLUMN = 67;
 
 extern const KeyHelpLine key_help_lines[KEY_HELP_LINES];
 

@@ -74,8 +74,6 @@ void matrix_rotate(int16_t kx, int16_t ky, int16_t kz) {
 void matrix_multiply(Matrix4& dest, const Matrix4& a, const Matrix4& b) {
     for (int i = 0; i < 4; ++i) {
         for (int j = 0; j < 4; ++j) {
-            // Each product is exact in extended precision; the running sum is rounded to single
-            // precision after every term, as the sum was stored back after each one.
             dest.m[i][j] = 0.0f;
             for (int k = 0; k < 4; ++k) {
                 dest.m[i][j] = static_cast<float>(static_cast<long double>(dest.m[i][j]) +

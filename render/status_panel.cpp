@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/kit.h"
+#include "render/screen_layout.h"
 #include "render/text_cells.h"
 #include "state/counters.h"
 
@@ -12,7 +13,6 @@ namespace render {
 
 namespace {
 
-constexpr int16_t LABEL_COLUMN = 67;
 constexpr int16_t SCORE_COLUMN = 68;
 constexpr int16_t COUNT_COLUMN = 73;
 constexpr int16_t SCORE_WIDTH = 10;
@@ -41,9 +41,7 @@ void draw_panel_on(int16_t page) {
     blank_field(9, COUNT_COLUMN, COUNT_WIDTH);
     blank_field(11, COUNT_COLUMN, COUNT_WIDTH);
     gfx_set_color(12);
-    render::draw_text(6, LABEL_COLUMN, "   Score:    ");
-    render::draw_text(8, LABEL_COLUMN, " Cubes Used: ");
-    render::draw_text(10, LABEL_COLUMN, "Blocks Used: ");
+    draw_status_labels();
     gfx_set_color(15);
     draw_field(7, SCORE_COLUMN, "%10ld", state::score, SCORE_WIDTH);
     draw_field(9, COUNT_COLUMN, "%5ld", state::cubes_used, COUNT_WIDTH);
@@ -51,6 +49,12 @@ void draw_panel_on(int16_t page) {
 }
 
 }  // namespace
+
+void draw_status_labels() {
+    draw_text(6, RIGHT_COLUMN, "   Score:    ");
+    draw_text(8, RIGHT_COLUMN, " Cubes Used: ");
+    draw_text(10, RIGHT_COLUMN, "Blocks Used: ");
+}
 
 void draw_status_panel() {
     draw_panel_on(0);

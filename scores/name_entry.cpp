@@ -32,8 +32,9 @@ void enter_name() {
     kbd_flush();
     for (;;) {
         const uint8_t code = kbd_read_console_code();
-        // Kept: with ten characters typed, any key ends the entry unstored; every other code but
-        // Backspace, Esc and both codes of an extended key included, is stored and drawn.
+        // Kept: with ten characters typed, any key ends the entry and is not stored. Before that,
+        // every code but Enter and Backspace is stored and drawn, Esc and both codes of an
+        // extended key included.
         if (code == CODE_ENTER || count == NAME_CHARS) {
             break;
         }

@@ -5,6 +5,7 @@
 
 #include "platform/kit.h"
 #include "render/game_screen.h"
+#include "render/screen_layout.h"
 #include "scores/name_entry.h"
 #include "scores/score_file.h"
 #include "scores/score_list.h"
@@ -32,7 +33,7 @@ void after_game_scores() {
     gfx_erase();
     render::draw_game_screen();
     gfx_set_color(0);
-    gfx_rect(62, 517, 4, 345);
+    render::fill_rect(render::PIT_AREA);
     // Kept: "r+b", then "wb": a read-only file gives the error after every game, and a write-only
     // one is replaced by the default table.
     if (!ensure_score_file("r+b")) {
@@ -53,10 +54,9 @@ void insert_score() {
         std::fclose(file);
         return;
     }
-    // Up past every lower score; an equal score stays below the older entry.
     int place = SCORE_ENTRIES - 1;
     score_table[place] = entry;
-    // Kept: strictly greater only, so an equal score never passes an older entry.
+    // Kept: up past every lower score only, so an equal score stays below the older entry.
     while (place > 0 && score_table[place].score > score_table[place - 1].score) {
         std::swap(score_table[place], score_table[place - 1]);
         --place;

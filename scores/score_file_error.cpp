@@ -1,6 +1,7 @@
 #include "scores/score_file_error.h"
 
 #include "platform/kit.h"
+#include "render/screen_layout.h"
 
 namespace scores {
 
@@ -8,7 +9,7 @@ void show_score_file_error() {
     static constexpr char message[] = "Problem with score file VORKA.DAT";
     gfx_set_active_page(0);
     gfx_set_color(0);
-    gfx_rect(62, 517, 4, 345);
+    render::fill_rect(render::PIT_AREA);
     gfx_set_color(15);
     gfx_locate(15, 18);
     gfx_text(message, sizeof message - 1);

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "platform/kit.h"
+#include "render/screen_layout.h"
 #include "scores/score_entry.h"
 #include "state/settings.h"
 
@@ -46,10 +47,7 @@ FieldText field_text(const char (&field)[SCORE_TEXT_BYTES]) {
 
 // The pit with its rim in the frame colour, the headings and the black list box.
 void draw_list_frame(std::span<const Heading> headings) {
-    gfx_set_color(state::background_frame_color);
-    gfx_rect(61, 518, 3, 346);
-    gfx_set_color(
-        state::background_color == state::background_frame_color ? 15 : state::background_color);
+    render::cover_pit_for_text();
     for (const Heading& heading : headings) {
         gfx_locate(heading.row, heading.col);
         gfx_text(heading.text, static_cast<int16_t>(std::strlen(heading.text)));

@@ -9,6 +9,7 @@
 #include "render/key_help.h"
 #include "render/lines.h"
 #include "render/meshes.h"
+#include "render/screen_layout.h"
 #include "render/text_cells.h"
 #include "screens/customize_keys.h"
 #include "state/blocks.h"
@@ -36,6 +37,7 @@ constexpr ScreenText labels[] = {
 };
 
 constexpr const char* quick_moves_names[] = {"NORMAL", "FASTER", "FASTEST"};
+// Kept: the larger sets deal the same shapes; only the score factor changes.
 constexpr const char* block_set_names[] = {"small", "medium", "large 10%", "large 20%",
                                            "large 30%"};
 
@@ -74,9 +76,9 @@ void draw_settings_panel() {
     gfx_rect(525, 639, 80, 349);  // the right-hand column below the title panel
     gfx_set_color(TEXT_COLOR);
     for (const ScreenText& label : labels) {
-        render::draw_text(label.row, render::KEY_HELP_COLUMN, label.text);
+        render::draw_text(label.row, render::RIGHT_COLUMN, label.text);
     }
-    render::draw_text(6, render::KEY_HELP_COLUMN, layers_line());
+    render::draw_text(6, render::RIGHT_COLUMN, layers_line());
     render::draw_number_2d(14, 71, state::pit_depth);
     render::draw_text(17, 69, quick_moves_names[state::quick_moves]);
     render::draw_text(20, 68, block_set_names[state::block_set]);

@@ -2,6 +2,7 @@
 
 #include "mechanics/layer_clearing.h"
 #include "platform/kit.h"
+#include "render/screen_layout.h"
 #include "render/status_panel.h"
 #include "render/text_cells.h"
 #include "screens/menu_pattern.h"
@@ -16,10 +17,7 @@ namespace {
 
 void draw_prompt() {
     render::draw_status_panel();
-    gfx_set_color(state::background_frame_color);
-    gfx_rect(61, 518, 3, 346);  // the whole pit with its rim
-    gfx_set_color(
-        state::background_color == state::background_frame_color ? 15 : state::background_color);
+    render::cover_pit_for_text();
     render::draw_text(10, 30, "Game Over");
     render::draw_text(11, 27, "Exit Vorka?");
     render::draw_text(12, 33, "y/n");

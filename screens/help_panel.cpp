@@ -3,14 +3,15 @@
 #include "platform/kit.h"
 #include "render/game_screen.h"
 #include "render/key_help.h"
+#include "render/screen_layout.h"
 #include "render/text_cells.h"
 
 namespace screens {
 
 void draw_help_panel() {
     gfx_set_color(14);
-    render::draw_text(10, render::KEY_HELP_COLUMN, "Main Menu:  z");
-    render::draw_text(11, render::KEY_HELP_COLUMN, "START:  Enter");
+    render::draw_text(10, render::RIGHT_COLUMN, "Main Menu:  z");
+    render::draw_text(11, render::RIGHT_COLUMN, "START:  Enter");
     render::draw_key_help(12);
 }
 
@@ -18,8 +19,8 @@ void draw_help_screen() {
     gfx_erase();
     render::draw_game_screen();
     gfx_set_color(0);
-    gfx_rect(525, 639, 80, 170);  // the status panel
-    gfx_rect(62, 517, 4, 345);    // the inside of the pit
+    render::fill_rect(render::STATUS_AREA);
+    render::fill_rect(render::PIT_AREA);
     draw_help_panel();
 }
 

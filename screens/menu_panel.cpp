@@ -4,6 +4,7 @@
 
 #include "platform/kit.h"
 #include "render/key_help.h"
+#include "render/screen_layout.h"
 #include "render/text_cells.h"
 
 namespace screens {
@@ -23,11 +24,11 @@ constexpr int16_t FIRST_PANEL_ROW = 6;
 
 void draw_menu_panel() {
     gfx_set_color(0);
-    gfx_rect(525, 639, 80, 170);  // the status panel of rows 6-11
+    render::fill_rect(render::STATUS_AREA);
     gfx_set_color(PANEL_COLOR);
     int16_t row = FIRST_PANEL_ROW;
     for (const char* line : panel_lines) {
-        render::draw_text(row++, render::KEY_HELP_COLUMN, line);
+        render::draw_text(row++, render::RIGHT_COLUMN, line);
     }
     render::draw_key_help(HELP_COLOR);
 }

@@ -13,7 +13,7 @@ void cycle_speed() {
     if (state::fall_interval == 0) {
         state::fall_interval = 10;
     }
-    render::rewrite_number_2d(3, 2, static_cast<int16_t>(11 - state::fall_interval));
+    render::rewrite_number_2d(3, 2, state::speed_level());
     state::start_interval = state::fall_interval;
     gfx_set_active_page(1);
 }

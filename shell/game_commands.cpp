@@ -10,6 +10,7 @@
 #include "platform/kit.h"
 #include "render/falling_block.h"
 #include "render/meshes.h"
+#include "render/screen_layout.h"
 #include "state/blocks.h"
 #include "state/key_buffer.h"
 #include "state/settings.h"
@@ -54,8 +55,8 @@ void slide(int mx, int my) {
     }
 }
 
-// Kept: refused when either one-axis step is, even with the target free.
-// A diagonal move may not cut a corner: both one-axis steps must be free too.
+// Kept: a diagonal move may not cut a corner, so it is refused when either one-axis step is, even
+// with the target free.
 void slide_diagonally(int mx, int my) {
     if (fits_after_moving(mx, my) && fits_after_moving(mx, 0) && fits_after_moving(0, my)) {
         animate_slide(mx, my);
@@ -81,10 +82,7 @@ void drop() {
 
 void pause() {
     gfx_set_active_page(0);
-    gfx_set_color(state::background_frame_color);
-    gfx_rect(61, 518, 3, 346);
-    gfx_set_color(
-        state::background_color == state::background_frame_color ? 15 : state::background_color);
+    render::cover_pit_for_text();
     gfx_locate(11, 29);
     gfx_text("Game Paused", 11);
     gfx_locate(12, 22);

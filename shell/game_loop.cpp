@@ -22,9 +22,10 @@
 namespace shell {
 
 int32_t fall_clock;
-int32_t now_clock;
 
 namespace {
+
+int32_t now_clock;  // second read at the top of each pass of the loop
 
 // Random cubes per layer of the lower half, by skill level 1 to 5.
 constexpr int16_t prefill_per_layer[] = {0, 0, 2, 4, 8, 16};
@@ -119,11 +120,11 @@ void update_speed() {
     if (state::fall_interval <= 1) {
         return;
     }
-    if (state::cubes_used < (11 - state::fall_interval) * 100) {
+    if (state::cubes_used < state::speed_level() * 100) {
         return;
     }
     state::fall_interval -= 1;
-    const int16_t level = static_cast<int16_t>(11 - state::fall_interval);
+    const int16_t level = state::speed_level();
     for (int16_t page : {0, 1}) {
         gfx_set_active_page(page);
         render::rewrite_number_2d(3, 2, level);

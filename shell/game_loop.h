@@ -6,7 +6,6 @@
 namespace shell {
 
 extern int32_t fall_clock;  // second from which the current interval is counted
-extern int32_t now_clock;   // second read at the top of each pass of the loop
 
 // Returns when a new block cannot enter the pit, or on Esc (state::key_char is then 27).
 void play_game();

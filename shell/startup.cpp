@@ -11,8 +11,12 @@
 
 namespace shell {
 
-int16_t saved_video_mode;
-int16_t image_handle;
+namespace {
+
+int16_t saved_video_mode;  // restored on every exit after the mode was changed
+int16_t image_handle;      // the image library, opened once and never closed
+
+}  // namespace
 
 void check_video_mode() {
     saved_video_mode = gfx_get_mode();

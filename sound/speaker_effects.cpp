@@ -8,6 +8,7 @@ namespace {
 
 constexpr uint8_t SPEAKER_ON_BITS = 0x03;  // gate channel 2, connect it to the speaker
 constexpr uint8_t CHANNEL_2_SQUARE_WAVE = 0xB6;
+// Kept: the game's rounded figure of the timer's 1193182 Hz, so each tone is 0.008% lower.
 constexpr uint32_t TIMER_DIVIDEND = 1193280;
 constexpr int SWEEP_PASSES = 5;
 constexpr uint16_t START_HZ = 3000;

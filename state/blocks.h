@@ -24,6 +24,7 @@ struct PitVector {
     float z;
 };
 
+// Kept: 87 slots, of which the game uses 16 (0, 1-13, 85 and 86).
 constexpr int SHAPE_SLOTS = 87;
 constexpr int ACTIVE_BLOCK_SLOT = 0;
 constexpr int REFERENCE_BLOCK_SLOT = 85;

@@ -41,6 +41,11 @@ extern int16_t background_color;
 extern int16_t background_frame_color;
 
 // Every setting back to its start-up value.
+// The speed level of the current game, 1 to 10, as the left-hand column shows it.
+inline int16_t speed_level() {
+    return static_cast<int16_t>(11 - fall_interval);
+}
+
 void reset_settings();
 // Every colour back to its start-up value; depth, quick moves, block set and sound stay.
 void reset_colors();

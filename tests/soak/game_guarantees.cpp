@@ -40,7 +40,7 @@ int frozen_cubes() {
     return count;
 }
 
-int speed_level() {
+int level_of_fall_interval() {
     return 11 - state::fall_interval;
 }
 
@@ -110,7 +110,7 @@ void GameGuarantees::check_late_game(int sweeps) {
     using namespace state;
     if (!late_started_) {
         late_started_ = true;
-        start_level_ = speed_level();
+        start_level_ = level_of_fall_interval();
         late_score_ = score;
         late_blocks_ = blocks_used;
         late_cubes_ = cubes_used;
@@ -146,11 +146,11 @@ void GameGuarantees::check_late_game(int sweeps) {
         throw Broken{"the score wrapped"};
     }
     const int level = std::max(start_level_, std::min(10, cubes_used / 100 + 1));
-    if (speed_level() != level) {
-        throw Broken{"speed level " + std::to_string(speed_level()) + " at " +
+    if (level_of_fall_interval() != level) {
+        throw Broken{"speed level " + std::to_string(level_of_fall_interval()) + " at " +
                      std::to_string(cubes_used) + " cubes used, not " + std::to_string(level)};
     }
-    level_ = speed_level();
+    level_ = level_of_fall_interval();
     drop_layer_ = drop_layer;
     frozen_ = frozen_cubes();
     sweeps_ = sweeps;

@@ -110,7 +110,7 @@ GameResult BotPlayer::play() {
     result_.score = state::score;
     result_.cubes_used = state::cubes_used;
     result_.blocks = state::blocks_used;
-    result_.speed_level = 11 - state::fall_interval;
+    result_.speed_level = state::speed_level();
     return result_;
 }
 
