@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 tools/install-packages.sh build-essential cmake ninja-build pkg-config libgtest-dev libpng-dev libbenchmark-dev clang-format git \
     libsdl2-dev libx11-dev xvfb xdotool imagemagick netpbm time x11-xserver-utils \
     clang desktop-file-utils openbox x11-utils lintian appstream dpkg-dev debhelper librsvg2-bin file \
-    bzip2 emscripten node-acorn chromium python3 \
+    bzip2 emscripten node-acorn chromium firefox-esr python3 \
     libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpqxx-dev libssl-dev postgresql-15
 # The sanitizers' runtime is named by the version of the clang installed.
 clang_major=$(clang -dumpversion | cut -d. -f1)

@@ -1,85 +1,26 @@
 // The web page end to end: Debian's chromium, headless, driven by puppeteer-core, against the page
 // served on 127.0.0.1. The canvas's picture must equal the native vorka-script's snapshot of the
-// same moment, pixel for pixel.
+// same moment, pixel for pixel; the sound that reaches the page's audio output must be the
+// game's sweep.
 //
-// node page_test.mjs PAGE_DIR VORKA_SCRIPT VORKA_IMG NPM_DIR
-import { spawn, spawnSync } from 'node:child_process';
+// node page_test.mjs PAGE_DIR VORKA_SCRIPT VORKA_IMG NPM_DIR TWO_LAYERS_REPLAY
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
-import net from 'node:net';
-import os from 'node:os';
 import path from 'node:path';
+import {
+  CLOCK, cleanups, expectPicture, fail, nativeSnapshot, pictureBytes, press, runTest, scoreFileWithName,
+  scratch, serve, storedScoreFile,
+} from './page_harness.mjs';
 
-const [pageDir, vorkaScript, library, npmDir] = process.argv.slice(2).map((arg) => path.resolve(arg));
+const [pageDir, vorkaScript, library, npmDir, twoLayers] =
+  process.argv.slice(2).map((arg) => path.resolve(arg));
 const puppeteer = createRequire(path.join(path.resolve(npmDir), 'package.json'))('puppeteer-core');
 
-const CLOCK = '2026-03-05T10:00:00';
-const work = fs.mkdtempSync(path.join(os.tmpdir(), 'vorka-page-'));
-const cleanups = [() => fs.rmSync(work, { recursive: true, force: true })];
 const problems = [];
 
-function fail(message) {
-  throw new Error(message);
-}
-
-// The native tool's snapshot for a script, as RGBA bytes, run in a fresh folder that holds the
-// image library and the given files (a name mapped to its bytes, or to a symbolic link's target).
-function nativeSnapshot(name, script, files = {}) {
-  const folder = path.join(work, name);
-  fs.mkdirSync(folder);
-  fs.copyFileSync(library, path.join(folder, 'vorka.img'));
-  for (const [file, content] of Object.entries(files)) {
-    if (typeof content === 'string') {
-      fs.symlinkSync(content, path.join(folder, file));
-    } else {
-      fs.writeFileSync(path.join(folder, file), content);
-    }
-  }
-  const clock = /^clock /m.test(script) ? '' : `clock ${CLOCK}\n`;
-  fs.writeFileSync(path.join(folder, 'test.script'), `${clock}${script}snap out.png\n`);
-  const run = spawnSync(vorkaScript, ['test.script'], { cwd: folder, encoding: 'utf8' });
-  if (run.status !== 0) {
-    fail(`vorka-script ${name}: exit ${run.status}: ${run.stderr}`);
-  }
-  const rgba = spawnSync('convert', [path.join(folder, 'out.png'), '-depth', '8', 'rgba:-']);
-  if (rgba.status !== 0 || rgba.stdout.length !== 640 * 350 * 4) {
-    fail(`cannot read the snapshot of ${name}: ${rgba.stderr}`);
-  }
-  return rgba.stdout;
-}
-
-function freePort() {
-  return new Promise((resolve) => {
-    const server = net.createServer();
-    server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
-      server.close(() => resolve(port));
-    });
-  });
-}
-
-async function serve() {
-  const port = await freePort();
-  const server = spawn('python3', ['-m', 'http.server', '--bind', '127.0.0.1', '--directory',
-    pageDir, String(port)], { stdio: 'ignore' });
-  cleanups.push(() => server.kill());
-  const base = `http://127.0.0.1:${port}/`;
-  for (let i = 0; i < 100; ++i) {
-    try {
-      if ((await fetch(base)).ok) {
-        return base;
-      }
-    } catch (error) {
-      // not listening yet
-    }
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-  fail('the page server did not start');
-}
-
 async function launch() {
-  const profile = fs.mkdtempSync(path.join(work, 'profile-'));
-  const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+  const profile = fs.mkdtempSync(scratch('profile-'));
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
   if (process.getuid?.() === 0) {
     args.push('--no-sandbox');
@@ -90,9 +31,48 @@ async function launch() {
   return browser;
 }
 
-async function openPage(browser, url, { blockStorage = false } = {}) {
+// Puts a tap between the page's sound and the audio output, before the page's scripts run: an
+// audio worklet that hands every block of samples that is not silent to window.vorkaTap, with
+// its frame on the audio clock.
+function tapSound() {
+  const source = `registerProcessor('vorka-test-tap', class extends AudioWorkletProcessor {
+    process(inputs, outputs) {
+      const input = inputs[0][0];
+      if (input) {
+        outputs[0][0].set(input);
+        if (input.some((sample) => sample !== 0)) {
+          this.port.postMessage({ frame: currentFrame, samples: Array.from(input) });
+        }
+      }
+      return true;
+    }
+  });`;
+  const tapUrl = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
+  window.vorkaTap = [];
+  const addModule = AudioWorklet.prototype.addModule;
+  AudioWorklet.prototype.addModule = function (...args) {
+    return Promise.all([addModule.apply(this, args), addModule.call(this, tapUrl)]).then(() => {});
+  };
+  const connect = AudioNode.prototype.connect;
+  AudioNode.prototype.connect = function (target, ...rest) {
+    if (target instanceof AudioDestinationNode) {
+      const tap = new AudioWorkletNode(this.context, 'vorka-test-tap');
+      tap.port.onmessage = (event) => window.vorkaTap.push(event.data);
+      connect.call(tap, target);
+      return connect.call(this, tap, ...rest);
+    }
+    return connect.call(this, target, ...rest);
+  };
+}
+
+async function openPage(browser, url, { blockStorage = false, tap = false, phone = false } = {}) {
   const page = await browser.newPage();
-  await page.setViewport({ width: 1000, height: 800 });
+  if (phone) {
+    await page.emulate({ userAgent: await page.browser().userAgent(), viewport: { width: 390, height: 844,
+      deviceScaleFactor: 3, isMobile: true, hasTouch: true } });
+  } else {
+    await page.setViewport({ width: 1000, height: 800 });
+  }
   page.on('console', (message) => {
     if (message.type() === 'error' || message.type() === 'warn') {
       problems.push(`console ${message.type()}: ${message.text()}`);
@@ -107,43 +87,11 @@ async function openPage(browser, url, { blockStorage = false } = {}) {
       };
     });
   }
+  if (tap) {
+    await page.evaluateOnNewDocument(tapSound);
+  }
   await page.goto(url);
   return page;
-}
-
-function pictureBytes(page) {
-  return page.evaluate(() => {
-    const picture = window.vorkaPage.picture;
-    return Array.from(picture.getContext('2d').getImageData(0, 0, 640, 350).data);
-  });
-}
-
-// Waits until the canvas shows exactly the expected picture.
-async function expectPicture(page, expected, what, seconds = 20) {
-  let differing = -1;
-  for (const end = Date.now() + seconds * 1000; Date.now() < end;) {
-    const shown = await pictureBytes(page);
-    differing = 0;
-    for (let i = 0; i < shown.length; i += 4) {
-      if (shown[i] !== expected[i] || shown[i + 1] !== expected[i + 1] ||
-        shown[i + 2] !== expected[i + 2] || shown[i + 3] !== expected[i + 3]) {
-        ++differing;
-      }
-    }
-    if (differing === 0) {
-      console.log(`ok: ${what}`);
-      return;
-    }
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
-  fail(`${what}: ${differing} pixels differ from the native snapshot`);
-}
-
-async function press(page, ...keys) {
-  for (const key of keys) {
-    await page.keyboard.press(key);
-    await new Promise((resolve) => setTimeout(resolve, 150));
-  }
 }
 
 // Holds a key down for ms with the browser's own repeat every 33 ms (the page loses the keyboard
@@ -169,15 +117,239 @@ async function typedWhileHeld(page, code, ms, blurMs = null) {
   return keysOf(await recorded()).length - before;
 }
 
-async function storedScoreFile(page) {
-  return page.evaluate(() => new Promise((resolve) => {
-    const request = indexedDB.open('vorka', 1);
-    request.onsuccess = () => {
-      const get = request.result.transaction('files').objectStore('files').get('vorka.dat');
-      get.onsuccess = () => resolve(get.result ? Array.from(new Uint8Array(get.result)) : null);
-    };
-    request.onerror = () => resolve(null);
-  }));
+const RATE = 48000;
+
+// What the tap heard, on the audio clock from its first block that was not silent.
+async function heard(page) {
+  const blocks = (await page.evaluate(() => window.vorkaTap)).sort((a, b) => a.frame - b.frame);
+  if (blocks.length === 0) {
+    return new Float32Array(0);
+  }
+  const last = blocks[blocks.length - 1];
+  const samples = new Float32Array(last.frame + last.samples.length - blocks[0].frame);
+  for (const { frame, samples: block } of blocks) {
+    samples.set(block, frame - blocks[0].frame);
+  }
+  return samples;
+}
+
+// The frequency of a stretch of a square wave, from the median spacing of its rising crossings of
+// the middle level.
+function frequencyOf(samples) {
+  const middle = (Math.max(...samples) + Math.min(...samples)) / 2;
+  const crossings = [];
+  for (let i = 1; i < samples.length; ++i) {
+    if (samples[i - 1] < middle && samples[i] >= middle) {
+      crossings.push(i - 1 + (middle - samples[i - 1]) / (samples[i] - samples[i - 1]));
+    }
+  }
+  const spacings = crossings.slice(1).map((at, i) => at - crossings[i]).sort((a, b) => a - b);
+  return spacings.length > 0 ? RATE / spacings[Math.floor(spacings.length / 2)] : 0;
+}
+
+const span = (samples) => Math.max(...samples) - Math.min(...samples);
+
+// The replay that clears two layers with one block sounds two sweeps, one straight after the
+// other as the game plays them: each 0.5 s, five passes of 20 tones of 5 ms falling from 3000 Hz
+// to 1100 Hz in steps of 100 Hz; then the speaker is still.
+async function expectTwoSweeps(page, what) {
+  const tone = RATE * 0.005;
+  const tones = 200;
+  let samples = new Float32Array(0);
+  for (const end = Date.now() + 240000; Date.now() < end && samples.length < (tones + 4) * tone;) {
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    samples = await heard(page);
+  }
+  const start = samples.findIndex((sample) => Math.abs(sample) > 1e-3);
+  if (start < 0 || samples.length - start < (tones + 1) * tone) {
+    fail(`${what}: ${(Math.max(0, samples.length - start) / RATE).toFixed(3)} s of sound heard`);
+  }
+  const margin = 36; // the edges of a tone, where the synthesiser's filter rings
+  const stretch = (i) => Array.from(samples.slice(start + i * tone + margin,
+    start + (i + 1) * tone - margin));
+  for (let i = 0; i < tones; ++i) {
+    const frequency = frequencyOf(stretch(i));
+    const wanted = 3000 - 100 * (i % 20);
+    if (Math.abs(frequency / wanted - 1) > 0.01) {
+      fail(`${what}: tone ${i + 1} of the two sweeps is ${frequency.toFixed(1)} Hz, not ${wanted} Hz`);
+    }
+  }
+  if (span(stretch(tones)) > 0.2 * span(stretch(tones - 1))) {
+    fail(`${what}: the sound goes on after the two sweeps`);
+  }
+  console.log(`ok: ${what}: two sweeps of 100 tones each, back to back`);
+}
+
+// The page's queue of sound reports what it holds, and holds its sound to the end: five blocks
+// of 100 ms queued one after the other, then five seconds of a tone played whole although the
+// sound sleeps after three seconds of silence.
+async function expectQueueKept(page) {
+  const reported = await page.evaluate(() => {
+    const block = new Float32Array(4800);
+    return [0, 1, 2, 3, 4, 5].map((i) => window.vorkaPage.playSound(i < 5 ? block : null));
+  });
+  if (reported[5] < 400 || reported.some((ms, i) => i > 0 && ms <= reported[i - 1])) {
+    fail(`blocks of 100 ms queued one after the other reported ${reported.map(Math.round)} ms`);
+  }
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  const before = (await page.evaluate(() => window.vorkaTap.length));
+  await page.evaluate(() => {
+    const tone = new Float32Array(48000 * 5).map((_, i) => (i % 48 < 24 ? 0.1 : -0.1));
+    window.vorkaPage.playSound(tone);
+  });
+  await new Promise((resolve) => setTimeout(resolve, 6500));
+  const blocks = await page.evaluate((from) => window.vorkaTap.slice(from), before);
+  const seconds = blocks.length > 0
+    ? (blocks[blocks.length - 1].frame + 128 - blocks[0].frame) / RATE : 0;
+  if (Math.abs(seconds - 5) > 0.02) {
+    fail(`a tone of 5 s was heard for ${seconds.toFixed(3)} s`);
+  }
+  console.log(`ok: the queue reported ${reported.map(Math.round)} ms, and a tone of 5 s was heard whole`);
+}
+
+// A replay chosen with the file input, with no key pressed before: the choice lets the page sound.
+async function soundOfChosenReplay(browser, url) {
+  const page = await openPage(browser, url, { tap: true });
+  await page.waitForFunction(() => window.vorkaPage.firstPictureMs());
+  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#choose-replay')]);
+  await chooser.accept([twoLayers]);
+  await expectTwoSweeps(page, 'a replay chosen with no key pressed');
+  await page.close();
+}
+
+// A page opened with no key at all shows the sound control; one click on it lets the page sound,
+// here for a replay handed to the page without a gesture of its own.
+async function soundAfterOneClick(browser, url) {
+  const page = await openPage(browser, url, { tap: true });
+  await page.waitForFunction(() => window.vorkaPage.firstPictureMs());
+  if (await page.$eval('#sound-on', (control) => control.hidden)) {
+    fail('no sound control shows while the browser allows no sound');
+  }
+  await page.click('#sound-on');
+  if (!await page.$eval('#sound-on', (control) => control.hidden)) {
+    fail('the sound control stays after a click');
+  }
+  await page.$('#replay-file').then((input) => input.uploadFile(twoLayers));
+  await expectTwoSweeps(page, 'a replay after one click on the sound control');
+  await expectQueueKept(page);
+  await page.close();
+}
+
+// Waits until the page says that the program (or the replay) has ended with this text over the
+// picture, and checks that the picture is the last one the game showed, still on the canvas.
+async function expectEnded(page, lastPicture, text, what) {
+  await page.waitForFunction((wanted) => {
+    const message = document.getElementById('message');
+    return !message.hidden && message.textContent === wanted;
+  }, { timeout: 10000 }, text).catch(() => fail(`${what}: the page does not say "${text}"`));
+  const kept = await page.evaluate(() => {
+    const view = document.getElementById('view');
+    const row = view.getContext('2d').getImageData(0, view.height / 2, view.width, 1).data;
+    return row.some((value, i) => i % 4 !== 3 && value !== 0);
+  });
+  if (!kept || !Buffer.from(await pictureBytes(page)).equals(Buffer.from(lastPicture))) {
+    fail(`${what}: the last picture is not kept on the canvas`);
+  }
+  console.log(`ok: ${what}: "${text}" over the last picture`);
+}
+
+// The page's controls, in the order Tab reaches them from the picture, and back with Shift+Tab;
+// each shows where the focus is.
+async function expectTabOrder(page, order) {
+  await page.focus('#view');
+  const focused = () => page.evaluate(() => {
+    const element = document.activeElement;
+    return { id: element.id, outline: getComputedStyle(element).outlineStyle };
+  });
+  for (const id of order) {
+    await page.keyboard.press('Tab');
+    const { id: at, outline } = await focused();
+    if (at !== id || outline === 'none') {
+      fail(`Tab reached ${at || 'the page'} (outline ${outline}), not ${id} with its focus shown`);
+    }
+  }
+  for (const id of [...order.slice(0, -1)].reverse().concat('view')) {
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('Tab');
+    await page.keyboard.up('Shift');
+    const { id: at } = await focused();
+    if (at !== id) {
+      fail(`Shift+Tab reached ${at || 'the page'}, not ${id}`);
+    }
+  }
+  const nodes = [];
+  const walk = (node) => {
+    nodes.push(`${node.role} ${node.name}`);
+    (node.children || []).forEach(walk);
+  };
+  walk(await page.accessibility.snapshot());
+  for (const wanted of [/^application Vorka/, /^link How to play$/, /^button Full screen$/,
+    /^link Save replay$/, /^button Play a replay$/]) {
+    if (!nodes.some((node) => wanted.test(node))) {
+      fail(`the accessibility tree has no ${wanted}: ${JSON.stringify(nodes)}`);
+    }
+  }
+  console.log(`ok: Tab goes through ${order.join(', ')} and back; each is in the accessibility tree`);
+}
+
+// The page on a phone, in portrait and in landscape: the touch controls show, the picture is as
+// large as the screen allows beside them, and nothing scrolls or zooms.
+async function expectPhoneLayout(page, width, height) {
+  await page.setViewport({ width, height, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  const layout = await page.evaluate(() => {
+    const shown = (id) => getComputedStyle(document.getElementById(id)).display !== 'none';
+    const screen = document.getElementById('screen').getBoundingClientRect();
+    const view = document.getElementById('view').getBoundingClientRect();
+    const scroller = document.scrollingElement;
+    return { controls: shown('touch-slide') && shown('touch-turn') && shown('type-letters'),
+      hint: shown('keys'), fills: Math.max(view.width / screen.width, view.height / screen.height),
+      scrolls: scroller.scrollHeight > innerHeight || scroller.scrollWidth > innerWidth,
+      scale: visualViewport.scale };
+  });
+  if (!layout.controls || layout.hint || layout.fills < 0.99 || layout.scrolls || layout.scale !== 1) {
+    fail(`the phone's page at ${width} x ${height}: ${JSON.stringify(layout)}`);
+  }
+}
+
+// A whole game by touch on a phone: the on-screen controls type the game's keys, the system
+// keyboard the name; the session equals its replay by the native tool.
+async function touchGame(context, url, menu) {
+  const page = await openPage(context, url, { phone: true });
+  await expectPicture(page, menu, 'the main menu on a phone');
+  const scoreBefore = await storedScoreFile(page);
+  const tap = async (...codes) => {
+    for (const code of codes) {
+      await page.tap(`[data-code="${code}"]`);
+      await new Promise((resolve) => setTimeout(resolve, 150));
+    }
+  };
+  await tap('Enter');
+  await new Promise((resolve) => setTimeout(resolve, 2500));
+  await tap('ArrowRight', 'KeyQ', 'ArrowDown', 'Space');
+  await new Promise((resolve) => setTimeout(resolve, 2000));
+  await tap('Escape');
+  await new Promise((resolve) => setTimeout(resolve, 4000));
+  await page.tap('#type-letters');
+  await page.keyboard.type('Tap');
+  await tap('Enter');
+  await scoreFileWithName(page, 'Tap');
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  await tap('KeyN');
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  await page.tap('#view');
+  await page.tap('#view'); // a double tap, which must not zoom
+  await expectPhoneLayout(page, 390, 844);
+  await expectPhoneLayout(page, 844, 390);
+  const recording = await page.evaluate(() => window.vorkaPage.recordingText());
+  if (!/^key Right$/m.test(recording) || !/^key q$/m.test(recording)) {
+    fail(`the recording of the game by touch lacks its keys:\n${recording}`);
+  }
+  await expectPicture(page, nativeSnapshot('touch', `${recording}wait 2\n`,
+    scoreBefore ? { 'vorka.dat': Buffer.from(scoreBefore) } : {}),
+    'a game played by touch, replayed by the native tool');
+  console.log('ok: a whole game by touch on a phone, in portrait and landscape');
+  await page.close();
 }
 
 // Puts a score file into the browser's storage, as the page keeps it.
@@ -208,12 +380,19 @@ function betterScoreFile() {
 async function main() {
   const title = nativeSnapshot('title', 'wait 3\n');
   const menu = nativeSnapshot('menu', 'wait 7\n');
-  const base = await serve();
+  const { base } = await serve(pageDir);
   const browser = await launch();
   const url = `${base}?clock=${CLOCK}`;
 
+  // The sound's cases run beside the rest, each in a browser of its own (a page in the
+  // background would wait): their replay takes two and a half minutes.
+  const soundCases = Promise.all([launch().then((own) => soundOfChosenReplay(own, url)),
+    launch().then((own) => soundAfterOneClick(own, url))]);
+  soundCases.catch(() => {});
+
   const page = await openPage(browser, url);
-  const firstPicture = await page.waitForFunction(() => window.vorkaPage.firstPictureMs,
+  await page.bringToFront();
+  const firstPicture = await page.waitForFunction(() => window.vorkaPage.firstPictureMs(),
     { timeout: 5000 });
   console.log(`first picture ${Math.round(await firstPicture.jsonValue())} ms after loading`);
   await expectPicture(page, title, 'the title');
@@ -239,18 +418,7 @@ async function main() {
   await page.keyboard.type('Web');
   await press(page, 'Enter');
   // The table is written when the entry begins and again with the name.
-  const name = Buffer.from('Web       \0');
-  let scoreFile = null;
-  for (let i = 0; i < 100 && !(scoreFile && scoreFile.includes(name)); ++i) {
-    const stored = await storedScoreFile(page);
-    scoreFile = stored && Buffer.from(stored);
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
-  if (!scoreFile || scoreFile.length !== 260 || !scoreFile.includes(name)) {
-    fail(`the browser's storage holds no score file with the name typed: ${
-      scoreFile && JSON.stringify(scoreFile.toString('latin1'))}`);
-  }
-  console.log('ok: the score file is kept in the browser\'s storage');
+  const scoreFile = await scoreFileWithName(page, 'Web');
 
   // The session's recording, replayed by the native tool, ends on the picture the page shows:
   // the whole session went exactly as it would headless.
@@ -271,10 +439,26 @@ async function main() {
   await expectPicture(page, nativeSnapshot('session', `${recording}wait 3\n`),
     'the session replayed by the native tool');
 
+  // y at "Exit Vorka?" ends the program, with no exception; Enter starts it again.
+  const lastPicture = await pictureBytes(page);
+  await press(page, 'KeyY');
+  await expectEnded(page, lastPicture, 'Vorka has ended. Enter starts it again.', 'the end of Vorka');
+  await press(page, 'Enter');
+  await expectPicture(page, title, 'the title after Vorka was started again');
+
   // After a reload the table is the one kept: the scores screen equals the native one read from
   // the same file.
   await page.reload();
   await expectPicture(page, menu, 'the main menu after a reload');
+  await press(page, 'Space'); // the first key: the sound control goes
+  await expectTabOrder(page, ['how-to-play', 'full-screen', 'save-replay', 'choose-replay']);
+  // Enter on a button is the button's: the game stays at its menu.
+  await page.focus('#full-screen');
+  await press(page, 'Enter');
+  await new Promise((resolve) => setTimeout(resolve, 1500));
+  await expectPicture(page, menu, 'the main menu after Enter on "Full screen"', 1);
+  await page.evaluate(() => document.fullscreenElement && document.exitFullscreen());
+  await page.focus('#view');
   await press(page, 'KeyR');
   await expectPicture(page, nativeSnapshot('scores', 'wait 7\nkey r\nwait 3\n',
     { 'vorka.dat': scoreFile }), 'the kept table after a reload');
@@ -291,27 +475,42 @@ async function main() {
   }
   console.log(`ok: a held key typed ${held} keys, and 1 when the page lost the keyboard`);
 
-  // The saved replay, chosen on the page whose storage holds ten better scores, plays back from
-  // the table it carries (none) to the same picture as the native tool replaying it in a folder
-  // of other scores, and leaves the player's scores untouched.
+  // The saved replay, made 20 MB long with comments and chosen on the page whose storage holds
+  // ten better scores, plays back from the table it carries (none) to the same picture as the
+  // native tool replaying it in a folder of other scores, and leaves the player's scores
+  // untouched. Esc ends it: its last picture stays with the end's text.
   if (!/^scores none$/m.test(recording)) {
     fail(`the recording does not say it began without a score file:\n${recording}`);
   }
   const better = betterScoreFile();
   await storeScoreFile(page, better);
-  const replayFile = path.join(work, 'session.vorka');
-  fs.writeFileSync(replayFile, recording);
-  await Promise.all([page.waitForNavigation(),
-    page.$('#replay-file').then((input) => input.uploadFile(replayFile))]);
+  const padding = `# ${'a line of nothing but padding '.repeat(3)}\n`;
+  const replayFile = scratch('session.vorka');
+  fs.writeFileSync(replayFile, recording + padding.repeat(Math.ceil(20e6 / padding.length)));
+  await page.$('#replay-file').then((input) => input.uploadFile(replayFile));
+  await page.waitForSelector('#replay-note:not([hidden])');
   await page.keyboard.down('Tab'); // hurries the replay eight times
   await expectPicture(page, nativeSnapshot('replay', `${recording}wait 3\n`,
-    { 'vorka.dat': scoreFile }), 'the replay in the page, hurried with Tab', 10);
+    { 'vorka.dat': scoreFile }), 'the replay of 20 MB in the page, hurried with Tab', 10);
   await page.keyboard.up('Tab');
   const afterReplay = Buffer.from(await storedScoreFile(page));
   if (!afterReplay.equals(better)) {
     fail('the replay changed the player\'s score file');
   }
   console.log('ok: the replay left the player\'s score file as it was');
+  const replayPicture = await pictureBytes(page);
+  await press(page, 'Escape');
+  await expectEnded(page, replayPicture, 'The replay has ended. Enter starts the game.',
+    'the end of the replay');
+
+  // A replay past the page's bound is refused with a message.
+  const hugeFile = scratch('huge.vorka');
+  fs.writeFileSync(hugeFile, padding.repeat(Math.ceil(33 * 1048576 / padding.length)));
+  await page.$('#replay-file').then((input) => input.uploadFile(hugeFile));
+  await page.waitForFunction(() => /^The replay is too large to be played/.test(
+    document.getElementById('message').textContent)).catch(() =>
+    fail('a replay of 33 MB is not refused with a message'));
+  console.log('ok: a replay of 33 MB is refused with a message');
   await page.close();
 
   // With the storage refused the game says, as it does, that the score file cannot be written.
@@ -322,24 +521,30 @@ async function main() {
     { 'vorka.dat': '/nonexistent-folder/vorka.dat' }), 'the score file error without storage');
   await refused.close();
 
+  // In storage of its own: the table above holds ten better scores.
+  await touchGame(await browser.createBrowserContext(), url, menu);
+
+  // The page can be installed, and once visited it plays with no network: its server gone, a
+  // reload shows the title again.
+  const offline = await serve(pageDir);
+  const installed = await openPage(browser, `${offline.base}?clock=${CLOCK}`);
+  await installed.waitForFunction(() => navigator.serviceWorker.controller !== null,
+    { timeout: 10000 }).catch(() => fail('no service worker keeps the page'));
+  const { installabilityErrors } = await (await installed.createCDPSession())
+    .send('Page.getInstallabilityErrors');
+  if (installabilityErrors.length > 0) {
+    fail(`the page cannot be installed: ${JSON.stringify(installabilityErrors)}`);
+  }
+  offline.stop();
+  await installed.reload();
+  await expectPicture(installed, title, 'the title with no network, after one visit');
+  await installed.close();
+
+  await soundCases;
   if (problems.length > 0) {
     fail(`the page's console reported:\n  ${problems.join('\n  ')}`);
   }
   console.log('ok: nothing in the console');
 }
 
-let status = 0;
-try {
-  await main();
-} catch (error) {
-  console.error(`FAIL: ${error.message}`);
-  status = 1;
-}
-for (const cleanup of cleanups.reverse()) {
-  try {
-    await cleanup();
-  } catch (error) {
-    // already gone
-  }
-}
-process.exit(status);
+await runTest(vorkaScript, library, main);

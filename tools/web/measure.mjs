@@ -1,7 +1,9 @@
 // Measures the web page as the README's performance notes give it: the download (gzip of the
-// module and the scripts), the time from loading the page on 127.0.0.1 to the title's first
-// picture, and the CPU of all of Chromium's processes (from /proc) while the main menu waits and
-// while a game waits for its next step.
+// page's files), the cold start (a new browser with an empty cache, from navigation to the first
+// pixel that is not black read back from the canvas, the minimum and the median of five), and
+// the CPU of all of Chromium's processes (from /proc, software rendering) while the main menu
+// waits and while a game waits at speed 1, over SECONDS (gravity steps included), at 1280 x 960
+// and at 3840 x 2160 with a device pixel ratio of 2.
 //
 // node tools/web/measure.mjs PAGE_DIR NPM_DIR [SECONDS]
 import { spawn, execFileSync } from 'node:child_process';
@@ -63,7 +65,7 @@ async function cpuShare(pid, what) {
   console.log(`${what}: ${share.toFixed(2)}% of one core (${used.toFixed(2)} s CPU in ${seconds} s)`);
 }
 
-const files = ['vorka.js', 'vorka.wasm', 'vorka-page.js', 'speaker-worklet.js', 'index.html'];
+const files = fs.readdirSync(pageDir).filter((file) => /\.(js|wasm|html|webmanifest|png)$/.test(file));
 const sizes = files.map((file) => [file, gzipped(file)]);
 console.log(`gzipped: ${sizes.map(([file, size]) => `${file} ${size}`).join(', ')}`);
 console.log(`module and script: ${gzipped('vorka.js') + gzipped('vorka.wasm')} bytes gzipped; ` +
@@ -79,27 +81,71 @@ const port = await new Promise((resolve) => {
 const server = spawn('python3', ['-m', 'http.server', '--bind', '127.0.0.1', '--directory', pageDir,
   String(port)], { stdio: 'ignore' });
 await sleep(500);
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vorka-measure-'));
-const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-  '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
-if (process.getuid?.() === 0) {
-  args.push('--no-sandbox');
+const url = `http://127.0.0.1:${port}/`;
+
+async function withBrowser(run) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vorka-measure-'));
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    `--user-data-dir=${profile}`];
+  if (process.getuid?.() === 0) {
+    args.push('--no-sandbox');
+  }
+  const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true,
+    args, ignoreDefaultArgs: ['--user-data-dir'] });
+  try {
+    return await run(browser);
+  } finally {
+    await browser.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
 }
-const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true, args,
-  ignoreDefaultArgs: ['--user-data-dir'] });
-try {
-  const page = await browser.newPage();
-  await page.setViewport({ width: 1280, height: 960 });
-  await page.goto(`http://127.0.0.1:${port}/`);
-  const first = await page.waitForFunction(() => window.vorkaPage.firstPictureMs, { timeout: 5000 });
-  console.log(`first picture of the title: ${Math.round(await first.jsonValue())} ms after loading`);
-  await sleep(9000);
-  await cpuShare(browser.process().pid, 'main menu waiting');
-  await page.keyboard.press('Enter');
-  await sleep(4000);
-  await cpuShare(browser.process().pid, 'a game waiting for its next step');
-} finally {
-  await browser.close();
-  server.kill();
-  fs.rmSync(profile, { recursive: true, force: true });
+
+// Each animation frame reads the canvas back until a pixel is not black; performance.now()
+// counts from the navigation.
+function watchFirstPixel() {
+  window.firstPixelMs = 0;
+  const look = () => {
+    const view = document.getElementById('view');
+    if (view && view.width > 0) {
+      const pixels = new Uint32Array(view.getContext('2d')
+        .getImageData(0, 0, view.width, view.height).data.buffer);
+      if (pixels.some((pixel) => (pixel & 0xffffff) !== 0)) {
+        window.firstPixelMs = performance.now();
+        return;
+      }
+    }
+    requestAnimationFrame(look);
+  };
+  requestAnimationFrame(look);
 }
+
+const starts = [];
+for (let i = 0; i < 5; ++i) {
+  starts.push(await withBrowser(async (browser) => {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1280, height: 960 });
+    await page.evaluateOnNewDocument(watchFirstPixel);
+    await page.goto(url);
+    return (await page.waitForFunction(() => window.firstPixelMs, { timeout: 10000 })).jsonValue();
+  }));
+}
+starts.sort((a, b) => a - b);
+console.log(`cold start to the first pixel read back: ${starts.map(Math.round).join(', ')} ms ` +
+  `(minimum ${Math.round(starts[0])}, median ${Math.round(starts[2])})`);
+
+for (const [width, height, ratio] of [[1280, 960, 1], [3840, 2160, 2]]) {
+  await withBrowser(async (browser) => {
+    const page = await browser.newPage();
+    await page.setViewport({ width, height, deviceScaleFactor: ratio });
+    await page.goto(url);
+    await sleep(9000);
+    const what = `${width} x ${height} at ratio ${ratio}`;
+    await cpuShare(browser.process().pid, `${what}: main menu waiting`);
+    await page.focus('#view');
+    await page.keyboard.press('Enter');
+    await sleep(4000);
+    await cpuShare(browser.process().pid, `${what}: a game waiting at speed 1`);
+  });
+}
+server.kill();
