@@ -42,9 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::istringstream words(raw);
         std::string word;
         words >> word;  // "key"
-        for (const ScriptKey& key : line.keys) {
+        for (const PcKey& key : line.keys) {
             FUZZ_CHECK(words >> word);
-            const auto named = parse_script_key(word);
+            const auto named = pc_key_named(word);
             FUZZ_CHECK(named && named->character == key.character && named->scan == key.scan);
         }
         FUZZ_CHECK(!(words >> word));

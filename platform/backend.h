@@ -33,15 +33,12 @@
 #include <cstdint>
 #include <vector>
 
-struct TypedKey {
-    uint8_t character;
-    uint8_t scan;
-};
+#include "platform/pc_keys.h"
 
 // What a pump takes from the backend.
 struct BackendInput {
-    std::vector<TypedKey> keys;  // in the order they arrived
-    bool close = false;          // the window was closed
+    std::vector<PcKey> keys;  // in the order they arrived
+    bool close = false;       // the window was closed
 };
 
 class Backend {

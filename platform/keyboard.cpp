@@ -11,9 +11,7 @@
 
 namespace {
 
-constexpr uint8_t CODE_ENTER = 13;
-
-std::array<TypedKey, KEYBOARD_RING_KEYS + 1> ring{};
+std::array<PcKey, KEYBOARD_RING_KEYS + 1> ring{};
 int head = 0;  // next key to read
 int tail = 0;  // next free slot
 // The scan code still to be given by console input after it gave the 0 of an extended key.
@@ -31,13 +29,13 @@ bool ring_empty() {
     return head == tail;
 }
 
-TypedKey ring_pop() {
-    TypedKey key = ring[head];
+PcKey ring_pop() {
+    PcKey key = ring[head];
     head = next_slot(head);
     return key;
 }
 
-void deliver(const TypedKey& typed, uint8_t* key, uint8_t* aux) {
+void deliver(const PcKey& typed, uint8_t* key, uint8_t* aux) {
     *key = typed.character;
     *aux = typed.character == 0 ? typed.scan : 0;
 }
@@ -51,7 +49,7 @@ void pump() {
     backend().take_input(now, arrived);
     if (!arrived.keys.empty()) {
         recording_keys(now, arrived.keys);
-        for (const TypedKey& typed : arrived.keys) {
+        for (const PcKey& typed : arrived.keys) {
             keyboard_ring_push(typed.character, typed.scan);
         }
     }
@@ -65,7 +63,7 @@ void pump() {
     emulated_spend_us(pacing::PUMP_US);
 }
 
-TypedKey wait_and_pop() {
+PcKey wait_and_pop() {
     for (;;) {
         pump();
         if (!ring_empty()) {
@@ -73,7 +71,7 @@ TypedKey wait_and_pop() {
         }
         if (close_pending) {
             // Console input ends as by Enter; the way out follows at the next look.
-            return TypedKey{CODE_ENTER, 0x1C};
+            return KEY_ENTER;
         }
         emulated_idle();
     }
@@ -86,7 +84,7 @@ bool keyboard_ring_push(uint8_t character, uint8_t scan) {
     if (next_slot(tail) == head) {
         return false;
     }
-    ring[tail] = TypedKey{character, scan};
+    ring[tail] = PcKey{character, scan};
     tail = next_slot(tail);
     return true;
 }
@@ -143,7 +141,7 @@ uint8_t kbd_read_console_code() {
         return scan;
     }
     console_reading = true;
-    const TypedKey typed = wait_and_pop();
+    const PcKey typed = wait_and_pop();
     console_reading = false;
     if (typed.character == 0) {
         console_pending_scan = typed.scan;

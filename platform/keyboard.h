@@ -6,22 +6,7 @@
 
 #include <cstdint>
 
-// PC scan codes of the keys that the game, the scripts and the window name.
-constexpr uint8_t SCAN_ESC = 0x01;
-constexpr uint8_t SCAN_BACKSPACE = 0x0E;
-constexpr uint8_t SCAN_TAB = 0x0F;
-constexpr uint8_t SCAN_ENTER = 0x1C;
-constexpr uint8_t SCAN_SPACE = 0x39;
-constexpr uint8_t SCAN_HOME = 0x47;  // also keypad 7 with NumLock off; likewise below
-constexpr uint8_t SCAN_UP = 0x48;
-constexpr uint8_t SCAN_PAGE_UP = 0x49;
-constexpr uint8_t SCAN_LEFT = 0x4B;
-constexpr uint8_t SCAN_RIGHT = 0x4D;
-constexpr uint8_t SCAN_END = 0x4F;
-constexpr uint8_t SCAN_DOWN = 0x50;
-constexpr uint8_t SCAN_PAGE_DOWN = 0x51;
-constexpr uint8_t SCAN_INSERT = 0x52;
-constexpr uint8_t SCAN_DELETE = 0x53;
+#include "platform/pc_keys.h"
 
 // Waits for a key: its character code; the scan code only when the character is 0, else 0.
 void kbd_get_key(uint8_t* key, uint8_t* aux);

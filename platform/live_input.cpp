@@ -10,7 +10,7 @@ void LiveInput::replay(ScheduledInput scripted) {
     scripted_ = std::move(scripted);
 }
 
-bool LiveInput::arrive(int64_t at_us, TypedKey key) {
+bool LiveInput::arrive(int64_t at_us, PcKey key) {
     if (arrivals_.size() >= static_cast<size_t>(KEYBOARD_RING_KEYS)) {
         return false;
     }

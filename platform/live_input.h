@@ -18,7 +18,7 @@ class LiveInput {
 
     // A key that came at emulated moment at_us; false when a ring's worth is already waiting, and
     // the key is lost, as in a full ring.
-    bool arrive(int64_t at_us, TypedKey key);
+    bool arrive(int64_t at_us, PcKey key);
     // The window was closed, or the replay ended, at at_us.
     void close(int64_t at_us);
     // Whether keys or a close have come that no pump has taken yet.
@@ -31,7 +31,7 @@ class LiveInput {
   private:
     struct Arrival {
         int64_t at_us;
-        TypedKey key;
+        PcKey key;
     };
 
     std::deque<Arrival> arrivals_;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-void ScheduledInput::type_keys(int64_t at_us, std::vector<TypedKey> keys) {
+void ScheduledInput::type_keys(int64_t at_us, std::vector<PcKey> keys) {
     Entry entry{at_us, std::move(keys)};
     const auto later =
         std::upper_bound(entries_.begin() + static_cast<std::ptrdiff_t>(next_), entries_.end(),

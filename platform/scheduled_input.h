@@ -11,7 +11,7 @@
 class ScheduledInput {
   public:
     // Keys typed at the moment; in the order given among those of the same moment.
-    void type_keys(int64_t at_us, std::vector<TypedKey> keys);
+    void type_keys(int64_t at_us, std::vector<PcKey> keys);
     void close_at(int64_t at_us);
 
     bool pending() const { return next_ < entries_.size(); }
@@ -23,7 +23,7 @@ class ScheduledInput {
   private:
     struct Entry {
         int64_t at_us;
-        std::vector<TypedKey> keys;  // empty: a close
+        std::vector<PcKey> keys;  // empty: a close
     };
     std::vector<Entry> entries_;  // by moment
     size_t next_ = 0;

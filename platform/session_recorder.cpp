@@ -59,28 +59,6 @@ std::string calendar_text(int64_t calendar_us) {
     return result;
 }
 
-std::string recorded_key_name(const TypedKey& key) {
-    struct Named {
-        uint8_t character;
-        uint8_t scan;  // compared only for extended keys
-        const char* name;
-    };
-    static constexpr Named NAMED[] = {
-        {13, 0, "Enter"}, {27, 0, "Esc"},  {32, 0, "Space"}, {8, 0, "Backspace"}, {9, 0, "Tab"},
-        {0, 72, "Up"},    {0, 80, "Down"}, {0, 75, "Left"},  {0, 77, "Right"},    {0, 71, "Home"},
-        {0, 79, "End"},   {0, 73, "PgUp"}, {0, 81, "PgDn"},
-    };
-    if (key.character > 32 && key.character < 127) {
-        return std::string(1, static_cast<char>(key.character));
-    }
-    for (const Named& named : NAMED) {
-        if (named.character == key.character && (key.character != 0 || named.scan == key.scan)) {
-            return named.name;
-        }
-    }
-    return "code:" + std::to_string(key.character) + ":" + std::to_string(key.scan);
-}
-
 uint64_t fnv1a_64(const uint8_t* bytes, size_t count, uint64_t hash) {
     for (size_t i = 0; i < count; ++i) {
         hash = (hash ^ bytes[i]) * 0x100000001b3u;
@@ -106,14 +84,14 @@ void recording_start(RecordingSink new_sink, RecordingCheck new_check,
     }
 }
 
-void recording_keys(int64_t at_us, const std::vector<TypedKey>& keys) {
+void recording_keys(int64_t at_us, const std::vector<PcKey>& keys) {
     if (!sink || keys.empty()) {
         return;
     }
     reach(at_us);
     std::string line = "key";
-    for (const TypedKey& key : keys) {
-        line += " " + recorded_key_name(key);
+    for (const PcKey& key : keys) {
+        line += " " + pc_key_name(key);
     }
     write_line(line);
 }

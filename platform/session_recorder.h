@@ -32,7 +32,7 @@ std::string recording_heading();
 void recording_start(RecordingSink sink, RecordingCheck check,
                      const std::vector<std::string>& start_lines);
 // Keys typed at a pump at emulated moment at_us.
-void recording_keys(int64_t at_us, const std::vector<TypedKey>& keys);
+void recording_keys(int64_t at_us, const std::vector<PcKey>& keys);
 // The window was closed, taken at the pump at emulated moment at_us.
 void recording_close(int64_t at_us);
 // A comment line: what the backend did that the program does not see (a stall it forgave).
@@ -48,9 +48,6 @@ std::string final_state_words(const RecordingCheck& check);
 void recording_finish();
 void recording_reset();
 
-// How a recording names a key: a printable character, a key name, or code:C:S. The scan code
-// of a key with a character is never seen by the program and is left out.
-std::string recorded_key_name(const TypedKey& key);
 // Microseconds as seconds with six decimals.
 std::string seconds_text(int64_t us);
 // The FNV-1a hash of the visual page, one byte a pixel, row by row.

@@ -10,9 +10,6 @@ namespace scores {
 namespace {
 
 constexpr int NAME_CHARS = SCORE_TEXT_BYTES - 1;
-constexpr uint8_t CODE_BACKSPACE = 8;
-constexpr uint8_t CODE_LINE_FEED = 10;
-constexpr uint8_t CODE_ENTER = 13;
 constexpr int16_t TYPED_COLOR = 14;
 
 void draw_name_char(const char* name, int count, int16_t color) {
@@ -35,10 +32,10 @@ void enter_name() {
         // Kept: with ten characters typed, any key ends the entry and is not stored. Before that,
         // every code but Enter and Backspace is stored and drawn, Esc and both codes of an
         // extended key included.
-        if (code == CODE_ENTER || count == NAME_CHARS) {
+        if (code == CHAR_ENTER || count == NAME_CHARS) {
             break;
         }
-        if (code == CODE_BACKSPACE) {
+        if (code == CHAR_BACKSPACE) {
             if (count > 0) {
                 --count;
                 draw_name_char(name, count, 0);  // colour 0 erases the glyph
@@ -51,7 +48,7 @@ void enter_name() {
         }
     }
     for (char& c : name) {
-        if (c == CODE_LINE_FEED) {
+        if (c == CHAR_LINE_FEED) {
             c = ' ';
         }
     }

@@ -86,7 +86,7 @@ void draw_settings_panel() {
 }
 
 bool leaves_screen(uint8_t key) {
-    return key == 'z' || key == state::KEY_ENTER || key == state::KEY_ESC;
+    return key == 'z' || key == CHAR_ENTER || key == CHAR_ESC;
 }
 
 }  // namespace

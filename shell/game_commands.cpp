@@ -97,10 +97,10 @@ void handle_game_key() {
     mechanics::full_redraw = 0;
     using mechanics::Axis;
     switch (state::key_char) {
-        case state::KEY_BACKSPACE:
+        case CHAR_BACKSPACE:
             pause();
             return;
-        case state::KEY_SPACE:
+        case CHAR_SPACE:
             drop();
             return;
         default:

@@ -91,12 +91,12 @@ void play_game() {
                 if (state::key_char == 0 && state::key_scan == 0) {
                     continue;
                 }
-                if (state::key_char == state::KEY_ESC) {
+                if (state::key_char == CHAR_ESC) {
                     return;
                 }
                 handle_game_key();
                 mechanics::refresh_screen();
-                if (state::key_char == state::KEY_SPACE) {
+                if (state::key_char == CHAR_SPACE) {
                     drop_requested = true;
                 }
                 state::key_char = 0;

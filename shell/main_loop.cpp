@@ -43,7 +43,7 @@ void vorka_main() {
         kbd_get_key(&state::key_char, &state::key_scan);
         reset_game_counters();
         run_main_menu();
-        if (state::key_char == state::KEY_ESC) {
+        if (state::key_char == CHAR_ESC) {
             quit_program();
         }
         play_game();

@@ -13,7 +13,7 @@ namespace shell {
 namespace {
 
 bool leaves_menu() {
-    return state::key_char == state::KEY_ENTER || state::key_char == state::KEY_ESC;
+    return state::key_char == CHAR_ENTER || state::key_char == CHAR_ESC;
 }
 
 }  // namespace

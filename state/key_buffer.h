@@ -5,11 +5,6 @@
 
 namespace state {
 
-constexpr uint8_t KEY_BACKSPACE = 8;
-constexpr uint8_t KEY_ENTER = 13;
-constexpr uint8_t KEY_ESC = 27;
-constexpr uint8_t KEY_SPACE = 32;
-
 extern uint8_t key_char;  // character code of the last key read
 extern uint8_t key_scan;  // its scan code, non-zero only when key_char is 0
 

@@ -10,7 +10,7 @@ namespace {
 
 std::vector<uint8_t> characters(const BackendInput& input) {
     std::vector<uint8_t> typed;
-    for (const TypedKey& key : input.keys) {
+    for (const PcKey& key : input.keys) {
         typed.push_back(key.character);
     }
     return typed;
@@ -21,8 +21,8 @@ std::vector<uint8_t> characters(const BackendInput& input) {
 TEST(LiveInputTest, APumpHandsOverWhatCameInOrderOnceWithTheClose) {
     LiveInput input;
     EXPECT_FALSE(input.next_us().has_value());
-    input.arrive(300, TypedKey{'a', 0x1E});
-    input.arrive(500, TypedKey{'b', 0x30});
+    input.arrive(300, PcKey{'a', 0x1E});
+    input.arrive(500, PcKey{'b', 0x30});
     input.close(700);
     EXPECT_TRUE(input.arrived());
     EXPECT_EQ(input.next_us(), 300);
@@ -42,9 +42,9 @@ TEST(LiveInputTest, APumpHandsOverWhatCameInOrderOnceWithTheClose) {
 TEST(LiveInputTest, KeysBeyondARingsWorthAreLost) {
     LiveInput input;
     for (int i = 0; i < KEYBOARD_RING_KEYS; ++i) {
-        EXPECT_TRUE(input.arrive(i, TypedKey{static_cast<uint8_t>('a' + i), 0}));
+        EXPECT_TRUE(input.arrive(i, PcKey{static_cast<uint8_t>('a' + i), 0}));
     }
-    EXPECT_FALSE(input.arrive(99, TypedKey{'z', 0}));
+    EXPECT_FALSE(input.arrive(99, PcKey{'z', 0}));
     BackendInput taken;
     input.take(100, taken);
     ASSERT_EQ(taken.keys.size(), static_cast<size_t>(KEYBOARD_RING_KEYS));
@@ -53,8 +53,8 @@ TEST(LiveInputTest, KeysBeyondARingsWorthAreLost) {
 
 TEST(LiveInputTest, AReplayHandsOverTheRecordingsKeysInTheirTimeBeforeACloseThatCame) {
     ScheduledInput recording;
-    recording.type_keys(1000, {TypedKey{'p', 0x19}});
-    recording.type_keys(3000, {TypedKey{13, 0x1C}});
+    recording.type_keys(1000, {PcKey{'p', 0x19}});
+    recording.type_keys(3000, {PcKey{13, 0x1C}});
     LiveInput input;
     input.replay(std::move(recording));
     EXPECT_TRUE(input.replaying());

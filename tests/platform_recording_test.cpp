@@ -25,7 +25,7 @@ namespace {
 
 struct Arrival {
     int64_t at_us;
-    TypedKey key;
+    PcKey key;
 };
 
 // A speed key, a game started with a key that comes during the menu's dissolve, slides typed
@@ -143,7 +143,7 @@ TEST_F(RecordedStartTest, AGameStartedWithoutAScoreFileReplaysInAFolderWithOne) 
 // between the game's poll and the flush after it.
 class LateKey : public HeadlessBackend {
   public:
-    LateKey(int64_t after_us, TypedKey key) : after_us_(after_us), key_(key) {}
+    LateKey(int64_t after_us, PcKey key) : after_us_(after_us), key_(key) {}
     void take_input(int64_t now_us, BackendInput& input) override {
         HeadlessBackend::take_input(now_us, input);
         if (now_us >= after_us_ && ++looks_ == 2) {
@@ -153,7 +153,7 @@ class LateKey : public HeadlessBackend {
 
   private:
     int64_t after_us_;
-    TypedKey key_;
+    PcKey key_;
     int looks_ = 0;
 };
 
@@ -161,7 +161,7 @@ TEST_F(RecordingTest, AKeyTakenByTheFlushAfterAPollIsDroppedInTheReplayToo) {
     std::filesystem::copy_file(VORKA_IMAGE_FILE, "vorka.img");
     // The game waits for its first step after a deal near 7 s: its poll looks at the change of
     // the second at 8 s and the flush right after it takes the key.
-    LateKey window(8000000, TypedKey{0, 77});
+    LateKey window(8000000, PcKey{0, 77});
     install_backend(&window);
     kit_reset();
     const Arrival keys[] = {{5600777, {13, 0x1C}}, {9500000, {27, 0x01}}, {12000000, {'y', 0x15}}};
@@ -179,14 +179,14 @@ TEST_F(RecordingTest, AKeyTakenByTheFlushAfterAPollIsDroppedInTheReplayToo) {
 }
 
 TEST(RecordedKeyName, ReadsBackAsTheKeyTheGameSees) {
-    const TypedKey keys[] = {{'a', 0x1E}, {'Z', 0x2C}, {';', 0x27}, {13, 0x1C}, {27, 0x01},
-                             {' ', 0x39}, {8, 0x0E},   {9, 0x0F},   {0, 72},    {0, 80},
-                             {0, 75},     {0, 77},     {0, 71},     {0, 79},    {0, 73},
-                             {0, 81},     {0, 59},     {0, 15},     {1, 0x1E},  {130, 0x12},
-                             {'#', 0x04}, {127, 0x0E}};
-    for (const TypedKey& key : keys) {
-        const std::string name = recorded_key_name(key);
-        const auto read = parse_script_key(name);
+    const PcKey keys[] = {{'a', 0x1E}, {'Z', 0x2C}, {';', 0x27}, {13, 0x1C}, {27, 0x01},
+                          {' ', 0x39}, {8, 0x0E},   {9, 0x0F},   {0, 72},    {0, 80},
+                          {0, 75},     {0, 77},     {0, 71},     {0, 79},    {0, 73},
+                          {0, 81},     {0, 59},     {0, 15},     {1, 0x1E},  {130, 0x12},
+                          {'#', 0x04}, {127, 0x0E}};
+    for (const PcKey& key : keys) {
+        const std::string name = pc_key_name(key);
+        const auto read = pc_key_named(name);
         ASSERT_TRUE(read.has_value()) << name;
         EXPECT_EQ(read->character, key.character) << name;
         if (key.character == 0) {
@@ -198,7 +198,7 @@ TEST(RecordedKeyName, ReadsBackAsTheKeyTheGameSees) {
 // The names a recording writes, exactly: a reader of the format sees these words.
 TEST(RecordedKeyName, NamesEveryNamedKeyAsTheFormatDoes) {
     const struct {
-        TypedKey key;
+        PcKey key;
         const char* name;
     } cases[] = {
         {{13, 0x1C}, "Enter"},
@@ -221,7 +221,7 @@ TEST(RecordedKeyName, NamesEveryNamedKeyAsTheFormatDoes) {
         {{1, 0x1E}, "code:1:30"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(recorded_key_name(c.key), c.name);
+        EXPECT_EQ(pc_key_name(c.key), c.name);
     }
 }
 

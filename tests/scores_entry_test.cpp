@@ -92,7 +92,7 @@ TEST_F(ScoreNameEntry, KeysFillTheNameOfTheNewLine) {
     };
     const TypedKeys ten = {{'a', 0}, {'b', 0}, {'c', 0}, {'d', 0}, {'e', 0},
                            {'f', 0}, {'g', 0}, {'h', 0}, {'i', 0}, {'j', 0}};
-    auto then = [&ten](std::pair<uint8_t, uint8_t> key) {
+    auto then = [&ten](PcKey key) {
         TypedKeys keys = ten;
         keys.push_back(key);
         return keys;

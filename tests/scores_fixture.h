@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/pc_keys.h"
 #include "tests/support/kit_fixture.h"
 #include "tests/support/temp_folder.h"
 
@@ -23,7 +24,7 @@ std::string default_file_bytes();
 std::string read_bytes(const char* path = "vorka.dat");
 void write_bytes(const std::string& bytes, const char* path = "vorka.dat");
 
-using TypedKeys = std::vector<std::pair<uint8_t, uint8_t>>;  // character code, scan code
+using TypedKeys = std::vector<PcKey>;
 
 // The cell (row, col) of a page shows ch: its glyph pixels in color, all others in background.
 bool cell_shows(int page, int row, int col, char ch, int color, int background = 0);

@@ -27,10 +27,10 @@ constexpr int MARK_COLOR = 13;
 
 }  // namespace
 
-std::vector<TypedKey> keys(std::string_view characters) {
-    std::vector<TypedKey> typed;
+std::vector<PcKey> keys(std::string_view characters) {
+    std::vector<PcKey> typed;
     for (const char c : characters) {
-        typed.push_back(TypedKey{static_cast<uint8_t>(c), 0});
+        typed.push_back(PcKey{static_cast<uint8_t>(c), 0});
     }
     return typed;
 }
@@ -41,7 +41,7 @@ void MenuReplay::SetUp() {
     next_step_us_ = FIRST_STEP_US;
 }
 
-void MenuReplay::step(const std::vector<TypedKey>& typed, std::function<void()> checks) {
+void MenuReplay::step(const std::vector<PcKey>& typed, std::function<void()> checks) {
     add_step(typed, std::move(checks), true);
 }
 
@@ -53,7 +53,7 @@ void MenuReplay::end_game_with_esc() {
                       [] { EXPECT_TRUE(keyboard_ring_push(ESC_KEY.character, ESC_KEY.scan)); });
 }
 
-void MenuReplay::add_step(const std::vector<TypedKey>& typed, std::function<void()> checks,
+void MenuReplay::add_step(const std::vector<PcKey>& typed, std::function<void()> checks,
                           bool program_waits) {
     const int64_t at_us = next_step_us_;
     next_step_us_ += STEP_US;
@@ -65,7 +65,7 @@ void MenuReplay::add_step(const std::vector<TypedKey>& typed, std::function<void
         if (checks) {
             checks();
         }
-        for (const TypedKey& key : typed) {
+        for (const PcKey& key : typed) {
             EXPECT_TRUE(keyboard_ring_push(key.character, key.scan));
         }
     });

@@ -13,11 +13,11 @@
 #include "tests/support/kit_fixture.h"
 #include "tests/support/temp_folder.h"
 
-constexpr TypedKey ENTER_KEY{13, 0x1C};
-constexpr TypedKey ESC_KEY{27, 0x01};
+constexpr PcKey ENTER_KEY{13, 0x1C};
+constexpr PcKey ESC_KEY{27, 0x01};
 
 // Printable keys, one per character.
-std::vector<TypedKey> keys(std::string_view characters);
+std::vector<PcKey> keys(std::string_view characters);
 
 // A fresh folder with an image library that holds no title picture, so the menu follows the
 // blank title at once.
@@ -26,7 +26,7 @@ class MenuReplay : public KitTest {
     void SetUp() override;
 
     // At the next step: the checks on what the keys before have left, then the keys.
-    void step(const std::vector<TypedKey>& typed, std::function<void()> checks = {});
+    void step(const std::vector<PcKey>& typed, std::function<void()> checks = {});
     void check(std::function<void()> checks) { step({}, std::move(checks)); }
     // Right after the step with Enter: Esc, typed while the game runs, ends the game before its
     // first block lands.
@@ -39,7 +39,7 @@ class MenuReplay : public KitTest {
     TempFolder folder;
 
   private:
-    void add_step(const std::vector<TypedKey>& typed, std::function<void()> checks,
+    void add_step(const std::vector<PcKey>& typed, std::function<void()> checks,
                   bool program_waits);
 
     int64_t next_step_us_;

@@ -41,8 +41,8 @@ TEST_F(PromptTest, LinesAreWhiteWhenBothBackgroundColoursAreEqual) {
 TEST_F(PromptTest, OnlyLowerCaseYAndNEndTheWait) {
     step({ENTER_KEY});
     end_game_with_esc();
-    std::vector<TypedKey> ignored = keys("YNa1 ");
-    ignored.insert(ignored.end(), {ENTER_KEY, ESC_KEY, TypedKey{0, 72}, TypedKey{8, 0x0E}});
+    std::vector<PcKey> ignored = keys("YNa1 ");
+    ignored.insert(ignored.end(), {ENTER_KEY, ESC_KEY, PcKey{0, 72}, PcKey{8, 0x0E}});
     step(ignored, [] {
         EXPECT_TRUE(prompt_shown());
         mark_shown_page();

@@ -169,7 +169,7 @@ TEST_F(Gamepad, AHeldStickRepeatsAsAHeldKeyUntilItComesBack) {
     axes(SDL_CONTROLLER_AXIS_LEFTX, 30000, 0, 1000);
     input.repeat(1499);
     EXPECT_EQ(typed(), (std::vector<PcKey>{RIGHT}));
-    input.repeat(1500 + KeyboardInput::REPEAT_INTERVAL_MS * 2);
+    input.repeat(1500 + PC_REPEAT_INTERVAL_MS * 2);
     EXPECT_EQ(typed(), (std::vector<PcKey>(3, RIGHT)));
     // Nearer the middle but out of the dead zone once counted: still held, no new key.
     axes(SDL_CONTROLLER_AXIS_LEFTX, 13000, 0, 1700);
@@ -187,7 +187,7 @@ TEST_F(Gamepad, TheDPadSlidesAndTwoDirectionsGiveADiagonal) {
     // Letting go of one of the two is not a slide of its own; the other goes on repeating.
     button(SDL_CONTROLLER_BUTTON_DPAD_UP, false, 200);
     EXPECT_EQ(typed(), (std::vector<PcKey>{UP, HOME}));
-    input.repeat(200 + KeyboardInput::REPEAT_DELAY_MS);
+    input.repeat(200 + PC_REPEAT_DELAY_MS);
     EXPECT_EQ(typed(), (std::vector<PcKey>{LEFT}));
     button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false, 800);
     button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true, 900);

@@ -160,7 +160,7 @@ TEST_F(KeyboardInputTest, AHeldKeyRepeatsAtTheBiosRateUntilReleased) {
     input.handle(key(SDL_KEYDOWN, SDL_SCANCODE_UP, SDLK_UP, 0, 1), 1500);
     input.repeat(1500);
     EXPECT_EQ(typed(), (std::vector<PcKey>{{0, 72}}));
-    input.repeat(1500 + KeyboardInput::REPEAT_INTERVAL_MS * 3);
+    input.repeat(1500 + PC_REPEAT_INTERVAL_MS * 3);
     EXPECT_EQ(typed().size(), 3u);
     input.handle(key(SDL_KEYUP, SDL_SCANCODE_UP, SDLK_UP), 1800);
     input.repeat(5000);
@@ -171,20 +171,20 @@ TEST_F(KeyboardInputTest, AHeldKeyRepeatsAtTheBiosRateUntilReleased) {
 TEST_F(KeyboardInputTest, TheDesktopsRepeatOfATypedKeyTypesNothing) {
     input.handle(key(SDL_KEYDOWN, SDL_SCANCODE_P, SDLK_p), 0);
     input.handle(text("p"), 0);
-    for (int64_t at = 30; at < KeyboardInput::REPEAT_DELAY_MS; at += 30) {
+    for (int64_t at = 30; at < PC_REPEAT_DELAY_MS; at += 30) {
         input.handle(key(SDL_KEYDOWN, SDL_SCANCODE_P, SDLK_p, 0, 1), at);
         input.handle(text("p"), at);
         input.repeat(at);
     }
     EXPECT_EQ(typed(), (std::vector<PcKey>{{'p', 0}}));
-    input.repeat(KeyboardInput::REPEAT_DELAY_MS);
+    input.repeat(PC_REPEAT_DELAY_MS);
     EXPECT_EQ(typed(), (std::vector<PcKey>{{'p', 0}}));
 }
 
 TEST_F(KeyboardInputTest, ATypedKeyRepeatsItsCharacter) {
     input.handle(key(SDL_KEYDOWN, SDL_SCANCODE_J, SDLK_j), 0);
     input.handle(text("j"), 0);
-    input.repeat(KeyboardInput::REPEAT_DELAY_MS);
+    input.repeat(PC_REPEAT_DELAY_MS);
     EXPECT_EQ(typed(), (std::vector<PcKey>{{'j', 0}, {'j', 0}}));
 }
 
@@ -192,7 +192,7 @@ TEST_F(KeyboardInputTest, OnlyTheLastKeyPressedRepeatsAndLosingFocusReleasesIt) 
     input.handle(key(SDL_KEYDOWN, SDL_SCANCODE_LEFT, SDLK_LEFT), 0);
     input.handle(key(SDL_KEYDOWN, SDL_SCANCODE_RIGHT, SDLK_RIGHT), 100);
     input.handle(key(SDL_KEYUP, SDL_SCANCODE_LEFT, SDLK_LEFT), 200);
-    input.repeat(100 + KeyboardInput::REPEAT_DELAY_MS);
+    input.repeat(100 + PC_REPEAT_DELAY_MS);
     EXPECT_EQ(typed(), (std::vector<PcKey>{{0, 75}, {0, 77}, {0, 77}}));
     input.release();
     input.repeat(10000);
@@ -204,7 +204,7 @@ TEST_F(KeyboardInputTest, RepeatsBeyondARingsWorthWaitingAreDropped) {
     input.repeat(60000);
     EXPECT_EQ(typed().size(), static_cast<size_t>(KEYBOARD_RING_KEYS));
     // The repeat goes on from now, not from the keys it could not type.
-    input.repeat(60000 + KeyboardInput::REPEAT_INTERVAL_MS);
+    input.repeat(60000 + PC_REPEAT_INTERVAL_MS);
     EXPECT_EQ(typed().size(), 1u);
 }
 

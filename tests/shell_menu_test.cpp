@@ -35,7 +35,7 @@ class ShellMenuTest : public MenuReplay {
     // The screen of the key is left with "z" for the menu; opened again, Enter starts the game
     // path from it.
     void leave_with_z_then_enter(char key, testing::AssertionResult (*shown)()) {
-        const std::vector<TypedKey> open = keys(std::string(1, key));
+        const std::vector<PcKey> open = keys(std::string(1, key));
         step(open);
         step(keys("z"), [=] { EXPECT_TRUE(shown()); });
         step(open, [] {

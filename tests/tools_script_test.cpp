@@ -30,7 +30,7 @@ TEST(ScriptParser, ReadsEveryKindOfLine) {
     EXPECT_EQ(script.line_numbers, (std::vector<int>{1, 4, 5, 6, 7}));
     EXPECT_EQ(script.lines[0].kind, ScriptLine::Kind::clock);
     EXPECT_EQ(script.lines[0].value, 1772600767 * int64_t{1000000});
-    const std::vector<ScriptKey>& keys = script.lines[1].keys;
+    const std::vector<PcKey>& keys = script.lines[1].keys;
     const std::vector<std::pair<int, int>> expected = {
         {'a', 0},   {'Z', 0},  {'5', 0},  {';', 0}, {13, 0x1C}, {27, 1},
         {32, 0x39}, {8, 0x0E}, {9, 0x0F}, {0, 72},  {0, 80},    {0, 75},

@@ -8,19 +8,8 @@
 
 namespace {
 
-// The keys as the PC's BIOS gives them: the character and the scan code of the key's place.
-constexpr PcKey KEY_UP{0, 0x48};
-constexpr PcKey KEY_DOWN{0, 0x50};
-constexpr PcKey KEY_LEFT{0, 0x4B};
-constexpr PcKey KEY_RIGHT{0, 0x4D};
-constexpr PcKey KEY_HOME{0, 0x47};
-constexpr PcKey KEY_PAGE_UP{0, 0x49};
-constexpr PcKey KEY_END{0, 0x4F};
-constexpr PcKey KEY_PAGE_DOWN{0, 0x51};
-constexpr PcKey KEY_ENTER{13, 0x1C};
-constexpr PcKey KEY_ESC{27, 0x01};
-constexpr PcKey KEY_BACKSPACE{8, 0x0E};
-constexpr PcKey KEY_SPACE{' ', 0x39};
+// The letter keys as the PC's BIOS gives them: the character and the scan code of the key's
+// place (the named keys are in platform/pc_keys.h).
 constexpr PcKey KEY_Q{'q', 0x10};
 constexpr PcKey KEY_A{'a', 0x1E};
 constexpr PcKey KEY_W{'w', 0x11};
@@ -280,7 +269,7 @@ void GamepadInput::press(SDL_JoystickID id, int source, PcKey key, int64_t now_m
     } else if (!held_ || held_->pad != id || held_->source != source) {
         return;  // what is left of a diagonal repeats only if the diagonal did
     }
-    held_ = Held{id, source, key, now_ms + KeyboardInput::REPEAT_DELAY_MS};
+    held_ = Held{id, source, key, now_ms + PC_REPEAT_DELAY_MS};
 }
 
 void GamepadInput::lift(SDL_JoystickID id, int source) {
@@ -294,9 +283,9 @@ void GamepadInput::repeat(int64_t now_ms) {
         return;
     }
     while (held_->next_ms <= now_ms) {
-        held_->next_ms += KeyboardInput::REPEAT_INTERVAL_MS;
+        held_->next_ms += PC_REPEAT_INTERVAL_MS;
         if (!keys_.type(held_->key)) {
-            held_->next_ms = now_ms + KeyboardInput::REPEAT_INTERVAL_MS;  // a ring's worth waiting
+            held_->next_ms = now_ms + PC_REPEAT_INTERVAL_MS;  // a ring's worth waiting
             break;
         }
     }

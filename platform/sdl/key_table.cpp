@@ -23,7 +23,7 @@ struct KeyRow {
 };
 
 constexpr KeyRow KEY_ROWS[] = {
-    {SDL_SCANCODE_ESCAPE, SCAN_ESC, Gives::control, 27},
+    {SDL_SCANCODE_ESCAPE, SCAN_ESC, Gives::control, CHAR_ESC},
     {SDL_SCANCODE_1, 0x02, Gives::text, 0},
     {SDL_SCANCODE_2, 0x03, Gives::text, 0},
     {SDL_SCANCODE_3, 0x04, Gives::text, 0},
@@ -36,8 +36,8 @@ constexpr KeyRow KEY_ROWS[] = {
     {SDL_SCANCODE_0, 0x0B, Gives::text, 0},
     {SDL_SCANCODE_MINUS, 0x0C, Gives::text, 0},
     {SDL_SCANCODE_EQUALS, 0x0D, Gives::text, 0},
-    {SDL_SCANCODE_BACKSPACE, SCAN_BACKSPACE, Gives::control, 8},
-    {SDL_SCANCODE_TAB, SCAN_TAB, Gives::control, 9},
+    {SDL_SCANCODE_BACKSPACE, SCAN_BACKSPACE, Gives::control, CHAR_BACKSPACE},
+    {SDL_SCANCODE_TAB, SCAN_TAB, Gives::control, CHAR_TAB},
     {SDL_SCANCODE_Q, 0x10, Gives::text, 0},
     {SDL_SCANCODE_W, 0x11, Gives::text, 0},
     {SDL_SCANCODE_E, 0x12, Gives::text, 0},
@@ -50,7 +50,7 @@ constexpr KeyRow KEY_ROWS[] = {
     {SDL_SCANCODE_P, 0x19, Gives::text, 0},
     {SDL_SCANCODE_LEFTBRACKET, 0x1A, Gives::text, 0},
     {SDL_SCANCODE_RIGHTBRACKET, 0x1B, Gives::text, 0},
-    {SDL_SCANCODE_RETURN, SCAN_ENTER, Gives::control, 13},
+    {SDL_SCANCODE_RETURN, SCAN_ENTER, Gives::control, CHAR_ENTER},
     {SDL_SCANCODE_A, 0x1E, Gives::text, 0},
     {SDL_SCANCODE_S, 0x1F, Gives::text, 0},
     {SDL_SCANCODE_D, 0x20, Gives::text, 0},
@@ -102,7 +102,7 @@ constexpr KeyRow KEY_ROWS[] = {
     {SDL_SCANCODE_KP_PERIOD, SCAN_DELETE, Gives::keypad, 0},
     {SDL_SCANCODE_NONUSBACKSLASH, 0x56, Gives::text, 0},
     // The grey keys of the enhanced keyboard give the scan codes of their keypad twins.
-    {SDL_SCANCODE_KP_ENTER, SCAN_ENTER, Gives::control, 13},
+    {SDL_SCANCODE_KP_ENTER, SCAN_ENTER, Gives::control, CHAR_ENTER},
     {SDL_SCANCODE_KP_DIVIDE, 0x35, Gives::text, 0},
     {SDL_SCANCODE_HOME, SCAN_HOME, Gives::extended, 0},
     {SDL_SCANCODE_UP, SCAN_UP, Gives::extended, 0},

@@ -8,11 +8,7 @@
 #include <cstdint>
 #include <optional>
 
-struct PcKey {
-    uint8_t character;  // 0 for an extended key
-    uint8_t scan;
-    bool operator==(const PcKey&) const = default;
-};
+#include "platform/pc_keys.h"
 
 // The key a press gives by itself: Enter, Esc, Backspace, Tab, the extended keys, the keypad with
 // NumLock off and Ctrl with a letter of the player's layout. Empty for the keys whose character

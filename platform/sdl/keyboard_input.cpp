@@ -31,7 +31,7 @@ void KeyboardInput::handle(const SDL_Event& event, int64_t now_ms) {
 void KeyboardInput::press(const SDL_KeyboardEvent& event, int64_t now_ms) {
     const SDL_Keysym& keysym = event.keysym;
     // Every key pressed ends the repeat of the one before, modifiers included.
-    held_ = Held{keysym.scancode, std::nullopt, now_ms + REPEAT_DELAY_MS};
+    held_ = Held{keysym.scancode, std::nullopt, now_ms + PC_REPEAT_DELAY_MS};
     const std::optional<PcKey> key = pc_key_for_press(keysym.scancode, keysym.sym, keysym.mod);
     swallow_text_ = key.has_value();
     text_key_ = key ? SDL_SCANCODE_UNKNOWN : keysym.scancode;
@@ -61,9 +61,10 @@ void KeyboardInput::repeat(int64_t now_ms) {
         return;
     }
     while (held_->next_ms <= now_ms) {
-        held_->next_ms += REPEAT_INTERVAL_MS;
+        held_->next_ms += PC_REPEAT_INTERVAL_MS;
         if (!typed_.type(*held_->key)) {
-            held_->next_ms = now_ms + REPEAT_INTERVAL_MS;  // a ring's worth waiting drops the rest
+            held_->next_ms =
+                now_ms + PC_REPEAT_INTERVAL_MS;  // a ring's worth waiting drops the rest
             break;
         }
     }

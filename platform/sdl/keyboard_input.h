@@ -18,9 +18,6 @@
 
 class KeyboardInput {
   public:
-    static constexpr int64_t REPEAT_DELAY_MS = 500;
-    static constexpr int64_t REPEAT_INTERVAL_MS = 92;
-
     // A key or text event of the window, at real time now_ms.
     void handle(const SDL_Event& event, int64_t now_ms);
     // Types the repeats of the held key that are due by now_ms.

@@ -18,7 +18,6 @@
 namespace {
 
 constexpr int64_t PUMP_INTERVAL_US = 2000;  // events are looked at this often while drawing
-constexpr uint8_t CHARACTER_ESC = 27;
 constexpr const char* REPLAY_ENDED_TITLE = "Vorka: the replay has ended (Esc to close)";
 
 // SDL falls back on drivers that show nothing when no display is to be had; such a driver counts
@@ -250,8 +249,8 @@ void SdlBackend::take_typed_keys() {
     const int64_t at = arrival_us();
     for (const PcKey& key : typed) {
         if (!input_.replaying()) {
-            input_.arrive(at, TypedKey{key.character, key.scan});
-        } else if (key.character == CHARACTER_ESC) {
+            input_.arrive(at, PcKey{key.character, key.scan});
+        } else if (key.character == CHAR_ESC) {
             request_close();
         }
     }

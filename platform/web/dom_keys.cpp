@@ -25,7 +25,7 @@ struct KeyRow {
 };
 
 constexpr KeyRow KEY_ROWS[] = {
-    {"Escape", 0x01, Gives::control, 27},
+    {"Escape", SCAN_ESC, Gives::control, CHAR_ESC},
     {"Digit1", 0x02, Gives::text, 0},
     {"Digit2", 0x03, Gives::text, 0},
     {"Digit3", 0x04, Gives::text, 0},
@@ -38,8 +38,8 @@ constexpr KeyRow KEY_ROWS[] = {
     {"Digit0", 0x0B, Gives::text, 0},
     {"Minus", 0x0C, Gives::text, 0},
     {"Equal", 0x0D, Gives::text, 0},
-    {"Backspace", 0x0E, Gives::control, 8},
-    {"Tab", 0x0F, Gives::control, 9},
+    {"Backspace", SCAN_BACKSPACE, Gives::control, CHAR_BACKSPACE},
+    {"Tab", SCAN_TAB, Gives::control, CHAR_TAB},
     {"KeyQ", 0x10, Gives::text, 0},
     {"KeyW", 0x11, Gives::text, 0},
     {"KeyE", 0x12, Gives::text, 0},
@@ -52,7 +52,7 @@ constexpr KeyRow KEY_ROWS[] = {
     {"KeyP", 0x19, Gives::text, 0},
     {"BracketLeft", 0x1A, Gives::text, 0},
     {"BracketRight", 0x1B, Gives::text, 0},
-    {"Enter", 0x1C, Gives::control, 13},
+    {"Enter", SCAN_ENTER, Gives::control, CHAR_ENTER},
     {"KeyA", 0x1E, Gives::text, 0},
     {"KeyS", 0x1F, Gives::text, 0},
     {"KeyD", 0x20, Gives::text, 0},
@@ -103,7 +103,7 @@ constexpr KeyRow KEY_ROWS[] = {
     {"NumpadDecimal", 0x53, Gives::keypad, 0},
     {"IntlBackslash", 0x56, Gives::text, 0},
     // The grey keys of the enhanced keyboard give the scan codes of their keypad twins.
-    {"NumpadEnter", 0x1C, Gives::control, 13},
+    {"NumpadEnter", SCAN_ENTER, Gives::control, CHAR_ENTER},
     {"NumpadDivide", 0x35, Gives::text, 0},
     {"Home", 0x47, Gives::extended, 0},
     {"ArrowUp", 0x48, Gives::extended, 0},
@@ -135,7 +135,7 @@ std::optional<uint8_t> one_character(std::string_view key) {
 
 }  // namespace
 
-std::optional<TypedKey> typed_key(std::string_view code, std::string_view key, unsigned modifiers) {
+std::optional<PcKey> typed_key(std::string_view code, std::string_view key, unsigned modifiers) {
     if ((modifiers & (DOM_ALT | DOM_META)) != 0) {
         return std::nullopt;
     }
@@ -144,24 +144,24 @@ std::optional<TypedKey> typed_key(std::string_view code, std::string_view key, u
     const std::optional<uint8_t> character = one_character(key);
     if ((modifiers & DOM_CTRL) != 0) {
         if (character && *character >= 'a' && *character <= 'z') {
-            return TypedKey{static_cast<uint8_t>(*character - 'a' + 1), scan};
+            return PcKey{static_cast<uint8_t>(*character - 'a' + 1), scan};
         }
         if (character && *character >= 'A' && *character <= 'Z') {
-            return TypedKey{static_cast<uint8_t>(*character - 'A' + 1), scan};
+            return PcKey{static_cast<uint8_t>(*character - 'A' + 1), scan};
         }
     }
     const Gives gives = row != nullptr ? row->gives : Gives::text;
     switch (gives) {
         case Gives::control:
             if (row->character == 9 && (modifiers & DOM_SHIFT) != 0) {
-                return TypedKey{0, scan};  // Shift+Tab is the back tab
+                return PcKey{0, scan};  // Shift+Tab is the back tab
             }
-            return TypedKey{row->character, scan};
+            return PcKey{row->character, scan};
         case Gives::extended:
-            return TypedKey{0, scan};
+            return PcKey{0, scan};
         case Gives::keypad:
             if ((modifiers & DOM_NUM_LOCK) == 0) {
-                return TypedKey{0, scan};
+                return PcKey{0, scan};
             }
             break;
         case Gives::text:
@@ -170,5 +170,5 @@ std::optional<TypedKey> typed_key(std::string_view code, std::string_view key, u
     if (!character || *character < 32) {
         return std::nullopt;
     }
-    return TypedKey{*character, scan};
+    return PcKey{*character, scan};
 }

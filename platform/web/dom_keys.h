@@ -21,4 +21,4 @@ enum DomModifier : unsigned {
 // The key a press types: letters, digits and signs by the player's layout, Enter, Esc,
 // Backspace, Tab, the extended keys, the keypad (digits with NumLock on), Ctrl with a letter.
 // Empty for keys that type nothing (modifiers, dead keys, Alt or Meta held).
-std::optional<TypedKey> typed_key(std::string_view code, std::string_view key, unsigned modifiers);
+std::optional<PcKey> typed_key(std::string_view code, std::string_view key, unsigned modifiers);

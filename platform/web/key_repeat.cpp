@@ -1,9 +1,9 @@
 #include "platform/web/key_repeat.h"
 
-void KeyRepeat::press(std::string_view code, std::optional<TypedKey> typed, int64_t now_ms) {
+void KeyRepeat::press(std::string_view code, std::optional<PcKey> typed, int64_t now_ms) {
     held_.reset();
     if (typed) {
-        held_ = Held{std::string(code), *typed, now_ms + DELAY_MS};
+        held_ = Held{std::string(code), *typed, now_ms + PC_REPEAT_DELAY_MS};
     }
 }
 
@@ -18,9 +18,9 @@ void KeyRepeat::repeat(int64_t now_ms, const Typist& type) {
         return;
     }
     while (held_->next_ms <= now_ms) {
-        held_->next_ms += INTERVAL_MS;
+        held_->next_ms += PC_REPEAT_INTERVAL_MS;
         if (!type(held_->key)) {
-            held_->next_ms = now_ms + INTERVAL_MS;
+            held_->next_ms = now_ms + PC_REPEAT_INTERVAL_MS;
             break;
         }
     }

@@ -12,15 +12,12 @@
 
 class KeyRepeat {
   public:
-    static constexpr int64_t DELAY_MS = 500;
-    static constexpr int64_t INTERVAL_MS = 92;
-
     // Types a key; answers false when the keyboard ring was full and dropped it.
-    using Typist = std::function<bool(TypedKey)>;
+    using Typist = std::function<bool(PcKey)>;
 
     // The key at `code` went down at now_ms, typing `typed` (or nothing). Every press ends the
     // repeat of the key before, modifiers included.
-    void press(std::string_view code, std::optional<TypedKey> typed, int64_t now_ms);
+    void press(std::string_view code, std::optional<PcKey> typed, int64_t now_ms);
     void release(std::string_view code);
     // The page lost the keyboard: no key is held any more.
     void release_all() { held_.reset(); }
@@ -32,7 +29,7 @@ class KeyRepeat {
   private:
     struct Held {
         std::string code;
-        TypedKey key;
+        PcKey key;
         int64_t next_ms;
     };
     std::optional<Held> held_;

@@ -18,7 +18,6 @@ constexpr int64_t PUMP_INTERVAL_US = 2000;  // events are looked at this often w
 constexpr int64_t FRAME_US = 16667;         // the picture is shown at most this often
 constexpr int64_t SOUND_SERVICE_US = 10000;
 constexpr int64_t HIDDEN_WAIT_US = 1000000;
-constexpr uint8_t CHARACTER_ESC = 27;
 
 }  // namespace
 
@@ -143,9 +142,9 @@ void WebBackend::request_close() {
     }
 }
 
-bool WebBackend::type(TypedKey key) {
+bool WebBackend::type(PcKey key) {
     if (input_.replaying()) {
-        if (key.character == CHARACTER_ESC) {
+        if (key.character == CHAR_ESC) {
             request_close();
         }
         return true;
@@ -158,7 +157,7 @@ void WebBackend::handle_key_down(const char* code, const char* key, unsigned mod
     if (input_.replaying() && std::string_view(code) == "Tab") {
         pace_.set_pace(HURRIED_PACE, real_us());
     }
-    const std::optional<TypedKey> typed = typed_key(code, key, modifiers);
+    const std::optional<PcKey> typed = typed_key(code, key, modifiers);
     if (typed && display_open_) {
         type(*typed);
     }
@@ -208,7 +207,7 @@ void WebBackend::serve(bool at_once) {
         last_pump_us_ = real;
         take_events();
     }
-    repeat_.repeat(real / 1000, [this](TypedKey key) { return type(key); });
+    repeat_.repeat(real / 1000, [this](PcKey key) { return type(key); });
     if (speaker_.sounding() && pace_.pace() == 1) {
         speaker_.advance(static_cast<double>(emulated_us_));
     }

@@ -61,7 +61,7 @@ class WebBackend : public Backend {
     void serve(bool at_once);
     void take_events();
     void handle_key_down(const char* code, const char* key, unsigned modifiers, int64_t now_ms);
-    bool type(TypedKey key);
+    bool type(PcKey key);
     void request_close();
     // How long the page can be left alone from now, at most limit_us.
     int64_t idle_allowance_us(int64_t limit_us) const;

@@ -124,8 +124,8 @@ int main(int argc, char** argv) {
             seed, settings.pit_depth, settings.quick_moves, settings.skill_level,
             settings.block_set, settings.fall_interval, settings.sound_on, broken.c_str(), seed);
         for (const PressedKey& key : player.keys()) {
-            std::printf(" %.3f:%u:%u", static_cast<double>(key.at_us) / 1e6, key.character,
-                        key.scan);
+            std::printf(" %.3f:%u:%u", static_cast<double>(key.at_us) / 1e6, key.key.character,
+                        key.key.scan);
         }
         std::printf("\n");
     }

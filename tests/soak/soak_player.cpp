@@ -39,7 +39,7 @@ constexpr int POLLS_PER_KEY = 200;
 constexpr int64_t IDLE_STEP_US = 1000;
 
 bool key_char_was_esc() {
-    return state::key_char == state::KEY_ESC;
+    return state::key_char == CHAR_ESC;
 }
 
 }  // namespace
@@ -125,6 +125,6 @@ void SoakPlayer::press_random_key() {
 }
 
 void SoakPlayer::press(uint8_t character, uint8_t scan) {
-    keys_.push_back(PressedKey{now_us(), character, scan});
+    keys_.push_back(PressedKey{now_us(), {character, scan}});
     keyboard_ring_push(character, scan);
 }

@@ -21,8 +21,7 @@ struct SoakSettings {
 
 struct PressedKey {
     int64_t at_us;
-    uint8_t character;
-    uint8_t scan;
+    PcKey key;
 };
 
 // The settings of the game of a seed: every depth, quick-moves mode, skill level and block set

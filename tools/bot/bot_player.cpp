@@ -23,23 +23,21 @@ namespace {
 // game-over prompt (when the score does not qualify) it is ignored there.
 constexpr const char* PLAYER_NAME = "Vorka Bot";
 
-constexpr TypedKey key_of(char c) {
-    return TypedKey{static_cast<uint8_t>(c), 0};
+constexpr PcKey key_of(char c) {
+    return PcKey{static_cast<uint8_t>(c), 0};
 }
-constexpr TypedKey ENTER{state::KEY_ENTER, SCAN_ENTER};
-constexpr TypedKey ESC{state::KEY_ESC, SCAN_ESC};
+constexpr PcKey ENTER{CHAR_ENTER, SCAN_ENTER};
+constexpr PcKey ESC{CHAR_ESC, SCAN_ESC};
 
-constexpr TypedKey MOVE_KEYS[MOVE_KINDS] = {
-    {0, SCAN_RIGHT}, {0, SCAN_LEFT},      {0, SCAN_DOWN},
-    {0, SCAN_UP},    {0, SCAN_PAGE_DOWN}, {0, SCAN_END},
-    {0, SCAN_HOME},  {0, SCAN_PAGE_UP},   key_of('q'),
-    key_of('a'),     key_of('w'),         key_of('s'),
-    key_of('e'),     key_of('d'),         {state::KEY_SPACE, SCAN_SPACE},
+constexpr PcKey MOVE_KEYS[MOVE_KINDS] = {
+    {0, SCAN_RIGHT}, {0, SCAN_LEFT}, {0, SCAN_DOWN},    {0, SCAN_UP}, {0, SCAN_PAGE_DOWN},
+    {0, SCAN_END},   {0, SCAN_HOME}, {0, SCAN_PAGE_UP}, key_of('q'),  key_of('a'),
+    key_of('w'),     key_of('s'),    key_of('e'),       key_of('d'),  {CHAR_SPACE, SCAN_SPACE},
 };
 
 // The menu keys that set the game up from the start-up settings, then Enter.
-std::deque<TypedKey> setting_keys(const BotSettings& s) {
-    std::deque<TypedKey> keys;
+std::deque<PcKey> setting_keys(const BotSettings& s) {
+    std::deque<PcKey> keys;
     for (int level = 1; level < s.speed; ++level) {
         keys.push_back(key_of('p'));
     }
@@ -62,8 +60,8 @@ std::deque<TypedKey> setting_keys(const BotSettings& s) {
 }
 
 // The name, Enter, then y at the game-over prompt.
-std::deque<TypedKey> after_game_keys() {
-    std::deque<TypedKey> keys;
+std::deque<PcKey> after_game_keys() {
+    std::deque<PcKey> keys;
     for (const char* c = PLAYER_NAME; *c != '\0'; ++c) {
         keys.push_back(key_of(*c));
     }
@@ -130,7 +128,7 @@ int64_t BotPlayer::idle(int64_t now_us, int64_t until_us) {
     return key_ready_ ? now_us : until_us;
 }
 
-bool BotPlayer::next_key(TypedKey& key) {
+bool BotPlayer::next_key(PcKey& key) {
     if (phase_ == Phase::game && next_game_key(key)) {
         return true;
     }
@@ -174,7 +172,7 @@ void BotPlayer::plan(const PitCells& pit, const BlockCells& block) {
 // before; a new plan for a new block, or when the block is not where the plan expects it (a
 // gravity step came between). False while a dropped block waits to land, and once the game is
 // over, when the after-game keys follow.
-bool BotPlayer::next_game_key(TypedKey& key) {
+bool BotPlayer::next_game_key(PcKey& key) {
     if (state::blocks_used != planned_block_) {
         count_landing();
     }

@@ -69,8 +69,8 @@ class BotPlayer : public HeadlessBackend {
     enum class Phase { menus, game, after_game };
 
     // The key to type at this look, if any.
-    bool next_key(TypedKey& key);
-    bool next_game_key(TypedKey& key);
+    bool next_key(PcKey& key);
+    bool next_game_key(PcKey& key);
     void plan(const PitCells& pit, const BlockCells& block);
     void count_landing();
 
@@ -78,9 +78,9 @@ class BotPlayer : public HeadlessBackend {
     int cube_cap_;
     BotStyle style_;
     Phase phase_ = Phase::menus;
-    std::deque<TypedKey> queued_;  // menu and after-game keys still to type
+    std::deque<PcKey> queued_;  // menu and after-game keys still to type
     bool key_ready_ = false;
-    TypedKey ready_{};
+    PcKey ready_{};
     Placement plan_;
     size_t step_ = 0;
     int planned_block_ = -1;  // blocks_used when the plan was made

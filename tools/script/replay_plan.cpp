@@ -15,9 +15,9 @@ ReplayPlan plan_replay(const ParsedScript& script, int64_t calendar_start_us) {
                 moment_us += line.value;
                 break;
             case ScriptLine::Kind::key: {
-                std::vector<TypedKey> keys;
-                for (const ScriptKey& key : line.keys) {
-                    keys.push_back(TypedKey{key.character, key.scan});
+                std::vector<PcKey> keys;
+                for (const PcKey& key : line.keys) {
+                    keys.push_back(PcKey{key.character, key.scan});
                 }
                 plan.input.type_keys(moment_us, std::move(keys));
                 break;

@@ -11,28 +11,6 @@
 
 namespace {
 
-struct NamedKey {
-    const char* name;
-    ScriptKey key;
-};
-
-// Named keys as the BIOS gives them, with NumLock off.
-constexpr std::array<NamedKey, 13> named_keys = {{
-    {"Enter", {13, SCAN_ENTER}},
-    {"Esc", {27, SCAN_ESC}},
-    {"Space", {32, SCAN_SPACE}},
-    {"Backspace", {8, SCAN_BACKSPACE}},
-    {"Tab", {9, SCAN_TAB}},
-    {"Up", {0, SCAN_UP}},
-    {"Down", {0, SCAN_DOWN}},
-    {"Left", {0, SCAN_LEFT}},
-    {"Right", {0, SCAN_RIGHT}},
-    {"Home", {0, SCAN_HOME}},
-    {"End", {0, SCAN_END}},
-    {"PgUp", {0, SCAN_PAGE_UP}},
-    {"PgDn", {0, SCAN_PAGE_DOWN}},
-}};
-
 bool parse_int(const std::string& text, int64_t low, int64_t high, int64_t& value) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
@@ -205,27 +183,6 @@ std::string heading_words(std::string_view line) {
 
 }  // namespace
 
-std::optional<ScriptKey> parse_script_key(const std::string& name) {
-    if (name.size() == 1 && name[0] > 32 && name[0] < 127) {
-        return ScriptKey{static_cast<uint8_t>(name[0]), 0};
-    }
-    for (const NamedKey& named : named_keys) {
-        if (name == named.name) {
-            return named.key;
-        }
-    }
-    if (name.rfind("code:", 0) == 0) {
-        const size_t colon = name.find(':', 5);
-        int64_t character;
-        int64_t scan;
-        if (colon != std::string::npos && parse_int(name.substr(5, colon - 5), 0, 255, character) &&
-            parse_int(name.substr(colon + 1), 0, 255, scan)) {
-            return ScriptKey{static_cast<uint8_t>(character), static_cast<uint8_t>(scan)};
-        }
-    }
-    return std::nullopt;
-}
-
 ParsedScript parse_script(const std::string& text) {
     ParsedScript script;
     int number = 0;
@@ -277,7 +234,7 @@ ParsedScript parse_script(const std::string& text) {
         } else if (command == "key") {
             ScriptLine line{ScriptLine::Kind::key, 0, {}, {}};
             for (const std::string& name : args) {
-                auto key = parse_script_key(name);
+                auto key = pc_key_named(name);
                 if (!key) {
                     return fail("unknown key '" + name + "'");
                 }

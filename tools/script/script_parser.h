@@ -6,19 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc_keys.h"
 #include "tools/script/recording_start.h"
-
-struct ScriptKey {
-    uint8_t character;
-    uint8_t scan;
-};
 
 struct ScriptLine {
     enum class Kind { clock, key, wait, snap, state, close, expect };
     Kind kind;
-    int64_t value = 0;            // clock: calendar microseconds; wait: microseconds
-    std::vector<ScriptKey> keys;  // key
-    std::string path;             // snap, state; expect: its words
+    int64_t value = 0;        // clock: calendar microseconds; wait: microseconds
+    std::vector<PcKey> keys;  // key
+    std::string path;         // snap, state; expect: its words
 };
 
 struct ParsedScript {
@@ -33,6 +29,3 @@ struct ParsedScript {
 };
 
 ParsedScript parse_script(const std::string& text);
-
-// The key a script names: one printable character, a key name, or code:C:S.
-std::optional<ScriptKey> parse_script_key(const std::string& name);

@@ -42,9 +42,9 @@ std::string schedule_lines(const ParsedScript& script, HeadlessBackend& headless
                 headless.set_calendar_start_us(line.value);
                 break;
             case ScriptLine::Kind::key: {
-                std::vector<TypedKey> keys;
-                for (const ScriptKey& key : line.keys) {
-                    keys.push_back(TypedKey{key.character, key.scan});
+                std::vector<PcKey> keys;
+                for (const PcKey& key : line.keys) {
+                    keys.push_back(PcKey{key.character, key.scan});
                 }
                 headless.scheduled_input().type_keys(moment_us, std::move(keys));
                 break;
