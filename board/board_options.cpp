@@ -88,7 +88,8 @@ std::optional<BoardOptions> parse_board_options(int argc, char** argv) {
              return *value != '\0';
          }},
     };
-    for (int i = 1; i < argc; ++i) {
+    // Each option takes the argument after it.
+    for (int i = 1; i < argc; i += 2) {
         if (std::strcmp(argv[i], "--help") == 0) {
             std::fputs(USAGE, stdout);
             std::exit(0);
@@ -102,7 +103,6 @@ std::optional<BoardOptions> parse_board_options(int argc, char** argv) {
             std::fprintf(stderr, "vorka-board: %s wants a valid value\n", argv[i]);
             return std::nullopt;
         }
-        ++i;
     }
     if (options.tool.empty() || options.image.empty()) {
         std::fprintf(stderr, "vorka-board: --vorka-script and --image are required\n%s", USAGE);
