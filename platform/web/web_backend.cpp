@@ -120,19 +120,9 @@ void WebBackend::exit_program(int code) {
     if (exit_check_) {
         code = exit_check_(code);
     }
-    if (input_.replaying() && !closing_) {
-        hold_last_picture();
-    }
-    browser_ended(code);
+    browser_ended(code);  // the page keeps the last picture shown, with the end's text over it
     emscripten_force_exit(code);
     __builtin_unreachable();
-}
-
-void WebBackend::hold_last_picture() {
-    while (!closing_) {
-        serve(true);
-        sleep_us(idle_allowance_us(HIDDEN_WAIT_US));
-    }
 }
 
 void WebBackend::request_close() {

@@ -69,8 +69,6 @@ class WebBackend : public Backend {
     void sleep_us(int64_t us);
     bool needs_present() const;
     void present();
-    // A replay that ended by itself: its last picture stays until Esc.
-    void hold_last_picture();
 
     double start_ms_;
     int64_t calendar_start_us_;

@@ -236,7 +236,8 @@ async function soundAfterOneClick(browser, url) {
 }
 
 // Waits until the page says that the program (or the replay) has ended with this text over the
-// picture, and checks that the picture is the last one the game showed, still on the canvas.
+// picture, and checks that a picture stays on the canvas: the last one the game showed, when
+// given.
 async function expectEnded(page, lastPicture, text, what) {
   await page.waitForFunction((wanted) => {
     const message = document.getElementById('message');
@@ -244,10 +245,16 @@ async function expectEnded(page, lastPicture, text, what) {
   }, { timeout: 10000 }, text).catch(() => fail(`${what}: the page does not say "${text}"`));
   const kept = await page.evaluate(() => {
     const view = document.getElementById('view');
-    const row = view.getContext('2d').getImageData(0, view.height / 2, view.width, 1).data;
+    const copy = document.createElement('canvas');
+    copy.width = view.width;
+    copy.height = 1;
+    const context = copy.getContext('2d', { willReadFrequently: true });
+    context.drawImage(view, 0, view.height / 2, view.width, 1, 0, 0, view.width, 1);
+    const row = context.getImageData(0, 0, view.width, 1).data;
     return row.some((value, i) => i % 4 !== 3 && value !== 0);
   });
-  if (!kept || !Buffer.from(await pictureBytes(page)).equals(Buffer.from(lastPicture))) {
+  if (!kept || (lastPicture !== null &&
+    !Buffer.from(await pictureBytes(page)).equals(Buffer.from(lastPicture)))) {
     fail(`${what}: the last picture is not kept on the canvas`);
   }
   console.log(`ok: ${what}: "${text}" over the last picture`);
@@ -511,6 +518,14 @@ async function main() {
     document.getElementById('message').textContent)).catch(() =>
     fail('a replay of 33 MB is not refused with a message'));
   console.log('ok: a replay of 33 MB is refused with a message');
+
+  // A replay whose program ends by itself ends so, with no key.
+  const leaving = scratch('leaving.vorka');
+  fs.writeFileSync(leaving, `clock ${CLOCK}\nwait 7\nkey Esc\nwait 1\nkey y\n`);
+  await page.$('#replay-file').then((input) => input.uploadFile(leaving));
+  await page.waitForSelector('#replay-note:not([hidden])');
+  await expectEnded(page, null, 'The replay has ended. Enter starts the game.',
+    'a replay that leaves the game');
   await page.close();
 
   // With the storage refused the game says, as it does, that the score file cannot be written.

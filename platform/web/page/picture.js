@@ -33,6 +33,7 @@ export function createPicture(screen, view) {
     }
   }
 
+  // The whole picture again, at a new size.
   function draw() {
     const ratio = window.devicePixelRatio || 1;
     const roomWidth = Math.max(1, Math.round(screen.clientWidth * ratio));
@@ -49,13 +50,46 @@ export function createPicture(screen, view) {
       HEIGHT * Math.max(1, Math.ceil(height / HEIGHT)));
     place(Math.floor((roomWidth - width) / 2), Math.floor((roomHeight - height) / 2), width, height,
       ratio);
+    enlarge(0, 0, WIDTH, HEIGHT);
+  }
+
+  // Enlarges a rectangle of the picture onto the view; the view is a whole multiple of it.
+  function enlarge(x, y, width, height) {
+    const scale = view.width / WIDTH;
     if (screenOn) {
       viewContext.imageSmoothingEnabled = false;
-      viewContext.drawImage(picture, 0, 0, view.width, view.height);
+      viewContext.drawImage(picture, x, y, width, height, x * scale, y * scale, width * scale,
+        height * scale);
     } else {
       viewContext.fillStyle = '#000';
-      viewContext.fillRect(0, 0, view.width, view.height);
+      viewContext.fillRect(x * scale, y * scale, width * scale, height * scale);
     }
+  }
+
+  // The rectangle of pixels that differ from the last picture shown (all of it for the first);
+  // only that much is drawn again, so that a picture costs what changed in it.
+  let shown = null;
+  function changed(pixels) {
+    if (shown === null) {
+      shown = new Uint32Array(pixels);
+      return { x: 0, y: 0, width: WIDTH, height: HEIGHT };
+    }
+    let top = HEIGHT;
+    let bottom = -1;
+    let left = WIDTH;
+    let right = -1;
+    for (let y = 0, i = 0; y < HEIGHT; ++y) {
+      for (let x = 0; x < WIDTH; ++x, ++i) {
+        if (pixels[i] !== shown[i]) {
+          top = Math.min(top, y);
+          bottom = y;
+          left = Math.min(left, x);
+          right = Math.max(right, x);
+        }
+      }
+    }
+    shown.set(pixels);
+    return bottom < 0 ? null : { x: left, y: top, width: right - left + 1, height: bottom - top + 1 };
   }
 
   function allBlack(rgba) {
@@ -63,21 +97,34 @@ export function createPicture(screen, view) {
     return pixels.every((pixel) => (pixel & 0xffffff) === 0);
   }
 
+
   new ResizeObserver(draw).observe(screen);
   window.matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener('change', draw);
 
   return {
     // Shows a picture of the game (RGBA bytes); null turns the screen off.
     present(rgba) {
+      const wasOn = screenOn;
       screenOn = rgba !== null;
-      if (screenOn) {
-        pictureData.data.set(rgba);
-        pictureContext.putImageData(pictureData, 0, 0);
-        if (!firstPictureMs && !allBlack(rgba)) {
-          firstPictureMs = performance.now(); // the title begins to show
-        }
+      if (!screenOn) {
+        shown = null;
+        enlarge(0, 0, WIDTH, HEIGHT);
+        return;
       }
-      draw();
+      const pixels = new Uint32Array(rgba.buffer, rgba.byteOffset, WIDTH * HEIGHT);
+      const box = changed(pixels);
+      if (box !== null) {
+        pictureData.data.set(rgba);
+        pictureContext.putImageData(pictureData, 0, 0, box.x, box.y, box.width, box.height);
+      }
+      if (!wasOn) {
+        enlarge(0, 0, WIDTH, HEIGHT);
+      } else if (box !== null) {
+        enlarge(box.x, box.y, box.width, box.height);
+      }
+      if (!firstPictureMs && !allBlack(rgba)) {
+        firstPictureMs = performance.now(); // the title begins to show
+      }
     },
     // Shows the last picture again, as the game left it (after the program has ended).
     keep() {

@@ -38,6 +38,15 @@ function store(database, name, bytes) {
   }
 }
 
+// The storage and the score file as last kept; the first read starts as the page loads, beside
+// the module's download, and each later run of the game reads it again.
+function readKept() {
+  return openStorage().then(async (database) => ({
+    database, kept: database && await readStored(database, 'vorka.dat'),
+  }));
+}
+let firstRead = readKept();
+
 // Before the game starts: its folder with the score file as last kept. The file goes back to the
 // storage each time the game closes it after writing (emscripten's file system has no hook for
 // that: its FS.close is wrapped). Without storage the folder cannot be written, so that the game
@@ -45,10 +54,11 @@ function store(database, name, bytes) {
 export function prepareFiles(module) {
   const FS = module.FS;
   module.addRunDependency('score file');
-  openStorage().then(async (database) => {
+  const read = firstRead || readKept();
+  firstRead = null;
+  read.then(({ database, kept }) => {
     FS.mkdirTree(FOLDER);
     if (database) {
-      const kept = await readStored(database, 'vorka.dat');
       if (kept) {
         FS.writeFile(SCORE_FILE, new Uint8Array(kept));
       }
