@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "tools/script/script_parser.h"
+#include "recording/script_parser.h"
 
 std::optional<std::string> name_problem(const std::string& name) {
     if (name.empty() || name.size() > MAX_NAME_CHARACTERS) {

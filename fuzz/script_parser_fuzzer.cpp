@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fuzz/fuzz_session.h"
-#include "tools/script/script_parser.h"
+#include "recording/script_parser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "platform/gfx.h"
+#include "platform/kit_state/video_state.h"
 #include "platform/pacing.h"
-#include "platform/private/video_state.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Text at the text cursor in the 8 x 14 PC character set: only the glyph pixels are set.
 #include "platform/gfx.h"
+#include "platform/kit_state/font_8x14.h"
+#include "platform/kit_state/video_state.h"
 #include "platform/pacing.h"
-#include "platform/private/font_8x14.h"
-#include "platform/private/video_state.h"
 
 void gfx_locate(int16_t row, int16_t col) {
     video.text_row = row;

@@ -11,10 +11,10 @@
 #include <string>
 
 #include "platform/gfx.h"
+#include "platform/kit_state/image_library_state.h"
+#include "platform/kit_state/video_state.h"
 #include "platform/pacing.h"
 #include "platform/pcx_decode.h"
-#include "platform/private/image_library_state.h"
-#include "platform/private/video_state.h"
 
 namespace {
 

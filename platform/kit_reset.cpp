@@ -4,10 +4,10 @@
 
 #include "platform/emulated_clock.h"
 #include "platform/keyboard_ring.h"
+#include "platform/kit_state/image_library_state.h"
+#include "platform/kit_state/speaker_state.h"
+#include "platform/kit_state/video_state.h"
 #include "platform/pacing.h"
-#include "platform/private/image_library_state.h"
-#include "platform/private/speaker_state.h"
-#include "platform/private/video_state.h"
 #include "platform/random.h"
 #include "platform/session_recorder.h"
 

@@ -4,8 +4,8 @@
 
 #include "platform/backend.h"
 #include "platform/emulated_clock.h"
+#include "platform/kit_state/speaker_state.h"
 #include "platform/pacing.h"
-#include "platform/private/speaker_state.h"
 
 SpeakerState speaker;
 

@@ -1,4 +1,4 @@
-#include "platform/private/speaker_timer.h"
+#include "platform/kit_state/speaker_timer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/private/video_state.h"
+#include "platform/kit_state/video_state.h"
 
 VideoState video;
 PagePixels video_pages[GFX_PAGES];

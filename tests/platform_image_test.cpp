@@ -17,8 +17,8 @@
 #include "platform/gfx.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/image_library.h"
+#include "platform/kit_state/image_library_state.h"
 #include "platform/pcx_decode.h"
-#include "platform/private/image_library_state.h"
 #include "platform/screen_pages.h"
 
 namespace {

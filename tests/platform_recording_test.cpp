@@ -11,15 +11,15 @@
 
 #include "platform/kit_reset.h"
 #include "platform/session_recorder.h"
+#include "recording/recording_start.h"
+#include "recording/replay_plan.h"
+#include "recording/script_parser.h"
+#include "recording/session_check.h"
 #include "scores/score_file.h"
 #include "shell/main_loop.h"
 #include "tests/support/kit_fixture.h"
 #include "tests/support/script_tool.h"
 #include "tests/support/temp_folder.h"
-#include "tools/script/recording_start.h"
-#include "tools/script/replay_plan.h"
-#include "tools/script/script_parser.h"
-#include "tools/script/session_check.h"
 
 namespace {
 

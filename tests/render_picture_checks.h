@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "platform/private/font_8x14.h"
+#include "platform/kit_state/font_8x14.h"
 #include "platform/screen_pages.h"
 
 // The text stands at (row, col) of the page in the colour, glyph pixels only, on the background.

@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "platform/keyboard_ring.h"
-#include "platform/private/font_8x14.h"
+#include "platform/kit_state/font_8x14.h"
 #include "platform/screen_pages.h"
 
 std::string text_field(std::string_view text) {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/front_end/typed_text.h"
 #include "platform/keyboard.h"
 #include "platform/keyboard_ring.h"
 #include "platform/sdl/key_table.h"
 #include "platform/sdl/keyboard_input.h"
-#include "platform/sdl/typed_text.h"
 #include "tests/support/kit_fixture.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/private/speaker_timer.h"
-#include "platform/sdl/speaker_synth.h"
+#include "platform/front_end/speaker_synth.h"
+#include "platform/kit_state/speaker_timer.h"
 #include "platform/speaker_ports.h"
 
 namespace {

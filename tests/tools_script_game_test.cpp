@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/private/font_8x14.h"
+#include "platform/kit_state/font_8x14.h"
 #include "tests/support/golden.h"
 #include "tests/support/script_tool.h"
 #include "tests/support/temp_folder.h"

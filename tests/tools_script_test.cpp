@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "recording/script_parser.h"
 #include "tests/support/script_tool.h"
 #include "tests/support/temp_folder.h"
-#include "tools/script/script_parser.h"
 
 namespace {
 

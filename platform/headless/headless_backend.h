@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/private/speaker_timer.h"
+#include "platform/kit_state/speaker_timer.h"
 #include "platform/scheduled_input.h"
 
 // Thrown to end the program on this backend, so that a test or the script driver gets control

@@ -1,6 +1,6 @@
 #include "platform/sdl/keyboard_input.h"
 
-#include "platform/sdl/typed_text.h"
+#include "platform/front_end/typed_text.h"
 
 void KeyboardInput::handle(const SDL_Event& event, int64_t now_ms) {
     switch (event.type) {

@@ -13,10 +13,10 @@
 
 #include "platform/sdl/sdl_backend.h"
 #include "platform/session_recorder.h"
-#include "tools/script/recording_start.h"
-#include "tools/script/replay_plan.h"
-#include "tools/script/script_parser.h"
-#include "tools/script/session_check.h"
+#include "recording/recording_start.h"
+#include "recording/replay_plan.h"
+#include "recording/script_parser.h"
+#include "recording/session_check.h"
 
 namespace fs = std::filesystem;
 

@@ -11,8 +11,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/private/speaker_timer.h"
-#include "platform/sdl/speaker_synth.h"
+#include "platform/front_end/speaker_synth.h"
+#include "platform/kit_state/speaker_timer.h"
 
 class SpeakerAudio {
   public:

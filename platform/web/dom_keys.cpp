@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/typed_text.h"
+#include "platform/front_end/typed_text.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "platform/session_recorder.h"
 #include "platform/web/browser.h"
 #include "platform/web/web_backend.h"
-#include "tools/script/recording_start.h"
-#include "tools/script/replay_plan.h"
-#include "tools/script/script_parser.h"
-#include "tools/script/session_check.h"
+#include "recording/recording_start.h"
+#include "recording/replay_plan.h"
+#include "recording/script_parser.h"
+#include "recording/session_check.h"
 
 namespace {
 

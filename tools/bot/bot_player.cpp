@@ -6,14 +6,14 @@
 #include "platform/keyboard.h"
 #include "platform/kit_reset.h"
 #include "platform/session_recorder.h"
+#include "recording/recording_start.h"
+#include "recording/session_check.h"
 #include "shell/main_loop.h"
 #include "state/blocks.h"
 #include "state/counters.h"
 #include "state/key_buffer.h"
 #include "state/pit.h"
 #include "state/settings.h"
-#include "tools/script/recording_start.h"
-#include "tools/script/session_check.h"
 
 namespace bot {
 

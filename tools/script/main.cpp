@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "tools/script/script_parser.h"
+#include "recording/script_parser.h"
 #include "tools/script/script_runner.h"
 
 int main(int argc, char** argv) {

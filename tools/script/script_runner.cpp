@@ -10,10 +10,10 @@
 #include "platform/kit_reset.h"
 #include "platform/screen_pages.h"
 #include "platform/session_recorder.h"
+#include "recording/session_check.h"
 #include "scores/score_file.h"
 #include "shell/main_loop.h"
 #include "tools/script/png_snapshot.h"
-#include "tools/script/session_check.h"
 #include "tools/script/state_json.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "tools/script/script_parser.h"
+#include "recording/script_parser.h"
 
 // The program's exit code, 0 when the script ran out first, 2 when a line could not be carried
 // out (reported on standard error with its number), or 3 when the final state is not the one of

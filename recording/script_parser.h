@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/pc_keys.h"
-#include "tools/script/recording_start.h"
+#include "recording/recording_start.h"
 
 struct ScriptLine {
     enum class Kind { clock, key, wait, snap, state, close, expect };

@@ -1,4 +1,4 @@
-#include "tools/script/script_parser.h"
+#include "recording/script_parser.h"
 
 #include <algorithm>
 #include <array>

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/scheduled_input.h"
-#include "tools/script/script_parser.h"
+#include "recording/script_parser.h"
 
 struct ReplayPlan {
     ScheduledInput input;

@@ -1,4 +1,4 @@
-#include "tools/script/recording_start.h"
+#include "recording/recording_start.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

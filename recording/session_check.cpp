@@ -1,4 +1,4 @@
-#include "tools/script/session_check.h"
+#include "recording/session_check.h"
 
 #include <cinttypes>
 #include <cstdio>

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/private/speaker_timer.h"
+#include "platform/kit_state/speaker_timer.h"
 
 class SpeakerSynth {
   public:

@@ -1,4 +1,4 @@
-#include "tools/script/replay_plan.h"
+#include "recording/replay_plan.h"
 
 #include <utility>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "platform/sdl/typed_text.h"
+#include "platform/front_end/typed_text.h"
 
 #include <array>
 #include <cstddef>
