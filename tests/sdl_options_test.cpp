@@ -43,6 +43,10 @@ TEST(Options, GoodLines) {
         {{"--record", "game.script"},
          with([](WindowOptions& o) { o.record_path = "game.script"; })},
         {{"--replay=a b.script"}, with([](WindowOptions& o) { o.replay_path = "a b.script"; })},
+        {{"--demo", "--fullscreen"}, with([](WindowOptions& o) {
+             o.demo = true;
+             o.full_screen = true;
+         })},
         {{"--fullscreen", "--scale", "integer", "--window", "800x600", "--no-sound"},
          with([](WindowOptions& o) {
              o.full_screen = true;
@@ -78,6 +82,9 @@ TEST(Options, BadLinesGiveOneLineNamingTheFault) {
         {{"--record", "--fullscreen"}, "option --record needs a value"},
         {{"--scale", "nearest"}, "--scale wants sharp, integer or smooth, not 'nearest'"},
         {{"--scale="}, "--scale wants sharp, integer or smooth, not ''"},
+        {{"--demo=1"}, "option --demo takes no value"},
+        {{"--demo", "--replay", "game.script"},
+         "--demo is a replay of its own: it cannot go with --replay"},
     };
     for (const auto& [arguments, message] : cases) {
         const auto parsed = parse_options(arguments);

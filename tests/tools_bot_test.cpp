@@ -8,6 +8,7 @@
 #include <fstream>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -243,6 +244,48 @@ TEST(BotGame, ClearsLayersAndItsRecordingReplaysToItsExpectLine) {
     std::filesystem::remove("vorka.dat");
     const ToolRun broken = run_tool(cut);
     EXPECT_EQ(broken.exit_code, 3) << broken.output;
+}
+
+// The demo game shipped with the window and the page: vorka-script replays it to its recorded
+// end, and on the way it clears layers and speeds up from level 1.
+TEST(DemoGame, ReplaysToItsEndClearingLayersAndSpeedingUp) {
+    std::ifstream file(std::string(VORKA_SOURCE_DIR) + "/packaging/demo.vorka", std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    std::string demo = text.str();
+    ASSERT_NE(demo.find("\nexpect "), std::string::npos);
+    EXPECT_NE(demo.find("\nscores none\n"), std::string::npos);
+    // A look at the game before the last key (y at the prompt), and one early in the game.
+    const size_t last_key = demo.rfind("\nkey ");
+    ASSERT_NE(last_key, std::string::npos);
+    demo.insert(last_key + 1, "state end.json\n");
+    const size_t early = demo.find("\nkey Space\n");
+    ASSERT_NE(early, std::string::npos);
+    demo.insert(early + 1, "state early.json\n");
+    TempFolder folder;
+    std::filesystem::copy_file(VORKA_IMAGE_FILE, "vorka.img");
+    const ToolRun replay = run_tool(demo);
+    EXPECT_EQ(replay.exit_code, 1) << replay.output;
+    EXPECT_EQ(replay.output.find("differs"), std::string::npos) << replay.output;
+    const std::string early_state = read_file("early.json");
+    const std::string end_state = read_file("end.json");
+    EXPECT_EQ(state_number(early_state, "fall_interval"), 10);  // speed level 1
+    EXPECT_LE(state_number(end_state, "fall_interval"), 7);     // level 4 or more
+    EXPECT_GE(state_number(end_state, "cubes_used"), 300);
+    // The cubes used less those left in the pit: whole layers cleared, ten or more.
+    const size_t fill_at = end_state.find("\"layer_fill\": [");
+    ASSERT_NE(fill_at, std::string::npos);
+    std::istringstream fill(end_state.substr(fill_at + 15));
+    long frozen = 0;
+    for (int layer = 0; layer < 16; ++layer) {
+        long count = 0;
+        char separator = 0;
+        fill >> count >> separator;
+        frozen += count;
+    }
+    const long cleared = state_number(end_state, "cubes_used") - frozen;
+    EXPECT_EQ(cleared % 25, 0);
+    EXPECT_GE(cleared / 25, 10);
 }
 
 }  // namespace

@@ -8,7 +8,11 @@
 int main(int argc, char** argv) {
     const PortSetup setup = port_setup(argc, argv);
     SdlBackend window_backend(setup);
-    if (!setup.replay_path.empty()) {
+    if (setup.demo) {
+        if (const int refused = replay_demo(window_backend); refused != 0) {
+            return refused;
+        }
+    } else if (!setup.replay_path.empty()) {
         if (const int refused = replay_session(window_backend, setup.replay_path); refused != 0) {
             return refused;
         }

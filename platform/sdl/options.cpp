@@ -50,7 +50,7 @@ bool takes_value(std::string_view name) {
 
 bool is_flag(std::string_view name) {
     return name == "--help" || name == "-h" || name == "--version" || name == "--fullscreen" ||
-           name == "--no-sound";
+           name == "--no-sound" || name == "--demo";
 }
 
 }  // namespace
@@ -89,6 +89,8 @@ std::variant<WindowOptions, OptionsError> parse_options(const std::vector<std::s
             options.full_screen = true;
         } else if (name == "--no-sound") {
             options.no_sound = true;
+        } else if (name == "--demo") {
+            options.demo = true;
         } else if (name == "--window") {
             options.window_size = parse_size(*value);
             if (!options.window_size) {
@@ -107,6 +109,9 @@ std::variant<WindowOptions, OptionsError> parse_options(const std::vector<std::s
             }
             (name == "--record" ? options.record_path : options.replay_path) = *value;
         }
+    }
+    if (options.demo && !options.replay_path.empty()) {
+        return OptionsError{"--demo is a replay of its own: it cannot go with --replay"};
     }
     return options;
 }
@@ -135,6 +140,7 @@ std::string usage_text() {
            "smooth   plain linear scaling\n" + help_line("--no-sound", "play without sound") +
            help_line("--record FILE", "record the session as a vorka-script") +
            help_line("--replay FILE", "replay a recorded session") +
+           help_line("--demo", "watch a game played by vorka-bot (a replay)") +
            help_line("--help", "show this help and exit") +
            help_line("--version", "show the version and exit") +
            "\n"

@@ -18,6 +18,7 @@ struct WindowOptions {
     bool no_sound = false;
     std::string record_path;  // empty when not asked for
     std::string replay_path;
+    bool demo = false;  // replay the demo game shipped with the program
     bool operator==(const WindowOptions&) const = default;
 };
 

@@ -46,6 +46,7 @@ PortSetup port_setup(int argc, char** argv) {
     setup.sound = !options.no_sound;
     setup.record_path = options.record_path;
     setup.replay_path = options.replay_path;
+    setup.demo = options.demo;
     setup.screenshot_folder =
         (folder.empty() ? std::filesystem::path(".") : folder) / "screenshots";
     return setup;

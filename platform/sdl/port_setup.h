@@ -15,6 +15,7 @@ struct PortSetup {
     std::filesystem::path screenshot_folder;
     std::string record_path;  // empty: the session is recorded only into the data folder
     std::string replay_path;  // empty: the player plays
+    bool demo = false;        // the demo game is replayed
 };
 
 // The kept settings with the options' changes: an option says otherwise, a window size asks for

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/sdl/demo_recording.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/session_recorder.h"
 #include "recording/recording_start.h"
@@ -122,17 +123,13 @@ void record_session(SdlBackend& backend, const std::string& also_to) {
     });
 }
 
-int replay_session(SdlBackend& backend, const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        std::fprintf(stderr, "vorka: cannot read %s\n", path.c_str());
-        return 2;
-    }
-    std::stringstream text;
-    text << file.rdbuf();
-    const ParsedScript script = parse_script(text.str());
+namespace {
+
+// Sets the backend up to replay the text of a recording; name says which in a message.
+int replay_text(SdlBackend& backend, const std::string& text, const std::string& name) {
+    const ParsedScript script = parse_script(text);
     if (script.error_line != 0) {
-        std::fprintf(stderr, "vorka: %s: line %d: %s\n", path.c_str(), script.error_line,
+        std::fprintf(stderr, "vorka: %s: line %d: %s\n", name.c_str(), script.error_line,
                      script.error.c_str());
         return 2;
     }
@@ -148,4 +145,21 @@ int replay_session(SdlBackend& backend, const std::string& path) {
         return checked_exit_code(code, expected, "vorka", recorded_by);
     });
     return 0;
+}
+
+}  // namespace
+
+int replay_session(SdlBackend& backend, const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        std::fprintf(stderr, "vorka: cannot read %s\n", path.c_str());
+        return 2;
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    return replay_text(backend, text.str(), path);
+}
+
+int replay_demo(SdlBackend& backend) {
+    return replay_text(backend, DEMO_RECORDING, "the demo");
 }

@@ -16,3 +16,5 @@ void record_session(SdlBackend& backend, const std::string& also_to);
 // read (2, with the line, on standard error). The replay runs in a fresh temporary folder holding
 // copies of vorka.img and vorka.dat, so the player's score file is never written.
 int replay_session(SdlBackend& backend, const std::string& path);
+// The same for the demo game built into the program (platform/sdl/demo_recording.h).
+int replay_demo(SdlBackend& backend);

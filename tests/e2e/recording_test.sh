@@ -173,4 +173,28 @@ sleep 1.5
 wait_until_still
 check_replays
 
+# vorka --demo: the built-in bot game, hurried with Tab, ends in its recorded state (the window's
+# title says so, and Esc then ends the program with 1 and no word of a difference), and the folder
+# it was started in gets no score file.
+folder=$work/demo
+mkdir "$folder"
+cp "$library" "$folder/"
+(cd "$folder" && exec "$vorka" --demo > "$folder.out" 2> "$folder.err") &
+game_pid=$!
+wait_for_window "$folder.out" "$folder.err"
+xdotool windowfocus --sync "$window"
+xdotool keydown Tab
+for ((i = 0; i < 900; ++i)); do
+    [ -n "$(xdotool search --name '^Vorka: the replay has ended' 2> /dev/null)" ] && break
+    sleep 0.1
+done
+xdotool keyup Tab
+[ -n "$(xdotool search --name '^Vorka: the replay has ended' 2> /dev/null)" ] ||
+    fail "vorka --demo did not reach its end in 90 s"
+xdotool key Escape
+wait_for_end 10
+[ "$game_code" = 1 ] || fail "vorka --demo ended with exit code $game_code: $(cat "$folder.err")"
+! grep -q differs "$folder.err" || fail "vorka --demo: $(cat "$folder.err")"
+[ ! -e "$folder/vorka.dat" ] || fail "vorka --demo wrote a score file"
+
 echo "recording test passed"
