@@ -5,18 +5,18 @@
 
 #include <random>
 
-#include "mechanics/blocks.h"
-#include "mechanics/pit.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/kit.h"
 #include "platform/kit_reset.h"
-#include "screens/settings.h"
 #include "shell/main_loop.h"
+#include "state/blocks.h"
+#include "state/pit.h"
+#include "state/settings.h"
 #include "tools/bot/placement_search.h"
 
 namespace {
 
-using namespace mechanics;
+using namespace state;
 
 HeadlessBackend headless;
 
