@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 #include "platform/default_palette.h"
@@ -252,49 +253,65 @@ bool form_of(uint8_t bits, uint32_t planes, Form& form) {
     return true;
 }
 
-}  // namespace
+// What the header says of the picture.
+struct Header {
+    uint8_t version;
+    bool run_length;
+    uint8_t bits;
+    uint32_t planes;
+    int32_t xmin;
+    int32_t ymin;
+    int32_t xmax;
+    int32_t ymax;
+    uint32_t bytes_per_line;
+    Form form;
+    uint8_t palette[3 * HEADER_PALETTE];
+};
 
-PcxStatus pcx_decode(PcxSource& source, PcxPicture& picture) {
-    const uint64_t size = source.size();
-    uint8_t header[HEADER_SIZE];
-    if (size < HEADER_SIZE) {
+PcxStatus read_header(PcxSource& source, Header& header) {
+    uint8_t bytes[HEADER_SIZE];
+    if (source.size() < HEADER_SIZE) {
         return PcxStatus::bad_header;
     }
-    if (!source.read(0, header, HEADER_SIZE)) {
+    if (!source.read(0, bytes, HEADER_SIZE)) {
         return PcxStatus::read_failed;
     }
-    if (header[0] != 0x0A || header[1] > 5 || header[2] > 1) {
+    if (bytes[0] != 0x0A || bytes[1] > 5 || bytes[2] > 1) {
         return PcxStatus::bad_header;
     }
-    const uint8_t version = header[1];
-    const bool run_length = header[2] == 1;
-    const uint8_t bits = header[3];
-    const uint32_t planes = header[65];
-    const int32_t xmin = le16_signed(header + 4);
-    const int32_t ymin = le16_signed(header + 6);
-    const int32_t xmax = le16_signed(header + 8);
-    const int32_t ymax = le16_signed(header + 10);
-    const uint32_t bytes_per_line = le16(header + 66);
-
-    Form form;
-    if (!form_of(bits, planes, form)) {
+    header.version = bytes[1];
+    header.run_length = bytes[2] == 1;
+    header.bits = bytes[3];
+    header.planes = bytes[65];
+    header.xmin = le16_signed(bytes + 4);
+    header.ymin = le16_signed(bytes + 6);
+    header.xmax = le16_signed(bytes + 8);
+    header.ymax = le16_signed(bytes + 10);
+    header.bytes_per_line = le16(bytes + 66);
+    std::copy(bytes + HEADER_PALETTE, bytes + HEADER_PALETTE + 3 * HEADER_PALETTE, header.palette);
+    if (!form_of(header.bits, header.planes, header.form)) {
         return PcxStatus::bad_form;
     }
-    if (xmax < xmin || ymax < ymin) {
+    if (header.xmax < header.xmin || header.ymax < header.ymin) {
         return PcxStatus::bad_size;
     }
-    const uint32_t width = static_cast<uint32_t>(xmax - xmin) + 1;
-    const uint32_t height = static_cast<uint32_t>(ymax - ymin) + 1;
-    const uint64_t bytes_needed = (static_cast<uint64_t>(width) * bits + 7) / 8;
-    if (bytes_per_line < bytes_needed) {
+    const uint32_t width = static_cast<uint32_t>(header.xmax - header.xmin) + 1;
+    const uint64_t bytes_needed = (static_cast<uint64_t>(width) * header.bits + 7) / 8;
+    if (header.bytes_per_line < bytes_needed) {
         return PcxStatus::bad_size;
     }
+    return PcxStatus::ok;
+}
 
-    uint64_t data_end = size;
-    std::array<uint8_t, 256> map{};
-    if (form == Form::bytes) {
+// The default colour of each pixel value, and where the picture data ends: before the 256-colour
+// palette of an 8-bit picture, else at the end of the file.
+PcxStatus read_color_map(PcxSource& source, const Header& header, std::array<uint8_t, 256>& map,
+                         uint64_t& data_end) {
+    data_end = source.size();
+    map = {};
+    if (header.form == Form::bytes) {
         uint8_t palette[VGA_PALETTE_SIZE];
-        if (size < HEADER_SIZE + VGA_PALETTE_SIZE) {
+        if (data_end < HEADER_SIZE + VGA_PALETTE_SIZE) {
             return PcxStatus::bad_palette;
         }
         data_end -= VGA_PALETTE_SIZE;
@@ -305,49 +322,57 @@ PcxStatus pcx_decode(PcxSource& source, PcxPicture& picture) {
             return PcxStatus::bad_palette;
         }
         map = color_map(palette + 1, 256);
-    } else if (form == Form::bit_planes && planes == 1 &&
-               (version == 3 ||
-                std::all_of(header + HEADER_PALETTE, header + HEADER_PALETTE + 3 * HEADER_PALETTE,
+    } else if (header.form == Form::bit_planes && header.planes == 1 &&
+               (header.version == 3 ||
+                std::all_of(std::begin(header.palette), std::end(header.palette),
                             [](uint8_t byte) { return byte == 0; }))) {
         // Port: a black-and-white picture without a palette, or with a blank one as some writers
         // leave it, is drawn black and white, as pcxtoppm draws it.
         map[1] = 15;
-    } else if (version == 3) {
+    } else if (header.version == 3) {
         // Version 3 files carry no palette and are meant to be seen in the default colours.
         for (size_t i = 0; i < 16; ++i) {
             map[i] = static_cast<uint8_t>(i);
         }
     } else {
-        map = color_map(header + HEADER_PALETTE, 16);
+        map = color_map(header.palette, 16);
     }
+    return PcxStatus::ok;
+}
 
-    // What the scan lines need, against what the data could give: raw data byte for byte, run
-    // data at most a run of 63 for every two bytes.
-    const size_t line_bytes = static_cast<size_t>(planes) * bytes_per_line;
-    const uint64_t picture_bytes = static_cast<uint64_t>(line_bytes) * height;
+// What the scan lines need, against what the data could give: raw data byte for byte, run data
+// at most a run of 63 for every two bytes.
+PcxStatus check_data_size(const Header& header, uint64_t data_end) {
+    const uint64_t line_bytes = static_cast<uint64_t>(header.planes) * header.bytes_per_line;
+    const uint64_t height = static_cast<uint64_t>(header.ymax - header.ymin) + 1;
+    const uint64_t picture_bytes = line_bytes * height;
     const uint64_t data_bytes = data_end - HEADER_SIZE;
-    if (!run_length && picture_bytes > data_bytes) {
+    if (!header.run_length && picture_bytes > data_bytes) {
         return PcxStatus::cut_short;
     }
-    if (run_length && picture_bytes > data_bytes * MOST_BYTES_PER_RUN_BYTE) {
+    if (header.run_length && picture_bytes > data_bytes * MOST_BYTES_PER_RUN_BYTE) {
         return PcxStatus::too_large;
     }
+    return PcxStatus::ok;
+}
 
-    // Only the part on the page is kept.
-    const int32_t left = std::max<int32_t>(xmin, 0);
-    const int32_t right = std::min<int32_t>(xmax, GFX_WIDTH - 1);
-    const int32_t top = std::max<int32_t>(ymin, 0);
-    const int32_t bottom = std::min<int32_t>(ymax, GFX_HEIGHT - 1);
+// Reads every scan line and keeps the part on the page, in default colours.
+PcxStatus decode_lines(PcxSource& source, const Header& header, const std::array<uint8_t, 256>& map,
+                       uint64_t data_end, PcxPicture& picture) {
+    const int32_t left = std::max<int32_t>(header.xmin, 0);
+    const int32_t right = std::min<int32_t>(header.xmax, GFX_WIDTH - 1);
+    const int32_t top = std::max<int32_t>(header.ymin, 0);
+    const int32_t bottom = std::min<int32_t>(header.ymax, GFX_HEIGHT - 1);
     const bool on_page = left <= right && top <= bottom;
     const uint32_t kept_width = on_page ? static_cast<uint32_t>(right - left + 1) : 0;
     const uint32_t kept_height = on_page ? static_cast<uint32_t>(bottom - top + 1) : 0;
-    const uint32_t skipped_columns = on_page ? static_cast<uint32_t>(left - xmin) : 0;
+    const uint32_t skipped_columns = on_page ? static_cast<uint32_t>(left - header.xmin) : 0;
 
-    LineReader reader(source, HEADER_SIZE, data_end, run_length);
-    std::vector<uint8_t> line(line_bytes);
-    std::vector<uint8_t> scratch(static_cast<size_t>(bytes_per_line) * 8);
+    LineReader reader(source, HEADER_SIZE, data_end, header.run_length);
+    std::vector<uint8_t> line(static_cast<size_t>(header.planes) * header.bytes_per_line);
+    std::vector<uint8_t> scratch(static_cast<size_t>(header.bytes_per_line) * 8);
     std::vector<uint8_t> pixels(static_cast<size_t>(kept_width) * kept_height);
-    for (int32_t y = ymin; y <= ymax; ++y) {
+    for (int32_t y = header.ymin; y <= header.ymax; ++y) {
         if (!reader.read(line.data(), line.size())) {
             return reader.failed() ? PcxStatus::read_failed : PcxStatus::cut_short;
         }
@@ -355,13 +380,13 @@ PcxStatus pcx_decode(PcxSource& source, PcxPicture& picture) {
             continue;
         }
         uint8_t* row = pixels.data() + static_cast<size_t>(y - top) * kept_width;
-        if (form == Form::rgb) {
-            rgb_line_colors(line.data(), bytes_per_line, skipped_columns, kept_width, row);
+        if (header.form == Form::rgb) {
+            rgb_line_colors(line.data(), header.bytes_per_line, skipped_columns, kept_width, row);
             continue;
         }
-        const uint8_t* indices =
-            line_indices(form, line.data(), planes, bytes_per_line, scratch.data()) +
-            skipped_columns;
+        const uint8_t* indices = line_indices(header.form, line.data(), header.planes,
+                                              header.bytes_per_line, scratch.data()) +
+                                 skipped_columns;
         for (uint32_t x = 0; x < kept_width; ++x) {
             row[x] = map[indices[x]];
         }
@@ -373,6 +398,25 @@ PcxStatus pcx_decode(PcxSource& source, PcxPicture& picture) {
     picture.height = kept_height;
     picture.pixels = std::move(pixels);
     return PcxStatus::ok;
+}
+
+}  // namespace
+
+PcxStatus pcx_decode(PcxSource& source, PcxPicture& picture) {
+    Header header;
+    PcxStatus status = read_header(source, header);
+    std::array<uint8_t, 256> map;
+    uint64_t data_end = 0;
+    if (status == PcxStatus::ok) {
+        status = read_color_map(source, header, map, data_end);
+    }
+    if (status == PcxStatus::ok) {
+        status = check_data_size(header, data_end);
+    }
+    if (status == PcxStatus::ok) {
+        status = decode_lines(source, header, map, data_end, picture);
+    }
+    return status;
 }
 
 PcxStatus pcx_decode(const uint8_t* data, size_t size, PcxPicture& picture) {
