@@ -1,5 +1,7 @@
 #include "board/board_server.h"
 
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -15,6 +17,7 @@ namespace {
 using nlohmann::json;
 
 constexpr int64_t MAX_PER_PAGE = 100;
+constexpr int LISTEN_BACKLOG = 1024;
 
 void send_json(httplib::Response& response, int status, const json& body) {
     response.status = status;
@@ -112,6 +115,12 @@ BoardServer::BoardServer(const BoardOptions& options, Store& store, VerifierPool
       reads_(options.reads_per_minute, std::max(1.0, options.reads_per_minute / 10)) {
     const int connections = options.max_connections;
     server_.new_task_queue = [connections] { return new ConnectionLimit(connections); };
+    // Not the library's SO_REUSEPORT, with which a second server could share the port unseen.
+    server_.set_socket_options([this](socket_t sock) {
+        const int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listening_socket_ = sock;
+    });
     server_.set_payload_max_length(MAX_RECORDING_BYTES);
     server_.set_read_timeout(5, 0);
     server_.set_write_timeout(5, 0);

@@ -34,5 +34,6 @@ class BoardServer {
     const std::string admin_token_;
     RateLimiter submits_;
     RateLimiter reads_;
+    int listening_socket_ = -1;
     httplib::Server server_;
 };

@@ -73,7 +73,8 @@ def free_port():
 
 
 def request(port, method, path, body=None):
-    req = urllib.request.Request("http://127.0.0.1:%d%s" % (port, path), data=body, method=method)
+    req = urllib.request.Request("http://127.0.0.1:%d%s" % (port, path), data=body, method=method,
+                                 headers={"Content-Type": "text/plain"})
     try:
         with urllib.request.urlopen(req, timeout=120) as r:
             return r.status, r.read()
@@ -95,7 +96,7 @@ def run_load(recordings, workers):
                               "--workers", str(workers), "--submits-per-minute", "0",
                               "--reads-per-minute", "0", "--queue", str(len(recordings) + 10),
                               "--connections", "128"],
-                             stderr=subprocess.DEVNULL)
+                             stderr=open(os.path.join(BUILD, "board-load.log"), "w"))
     while True:
         try:
             if request(port, "GET", "/health")[0] == 200:
