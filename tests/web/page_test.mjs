@@ -291,7 +291,7 @@ async function expectTabOrder(page, order) {
   };
   walk(await page.accessibility.snapshot());
   for (const wanted of [/^application Vorka/, /^link How to play$/, /^button Full screen$/,
-    /^link Save replay$/, /^button Play a replay$/]) {
+    /^link Save replay$/, /^button Play a replay$/, /^button Watch a demo$/]) {
     if (!nodes.some((node) => wanted.test(node))) {
       fail(`the accessibility tree has no ${wanted}: ${JSON.stringify(nodes)}`);
     }
@@ -458,7 +458,8 @@ async function main() {
   await page.reload();
   await expectPicture(page, menu, 'the main menu after a reload');
   await press(page, 'Space'); // the first key: the sound control goes
-  await expectTabOrder(page, ['how-to-play', 'full-screen', 'save-replay', 'choose-replay']);
+  await expectTabOrder(page,
+    ['how-to-play', 'full-screen', 'save-replay', 'choose-replay', 'watch-demo']);
   // Enter on a button is the button's: the game stays at its menu.
   await page.focus('#full-screen');
   await press(page, 'Enter');
@@ -509,6 +510,17 @@ async function main() {
   await press(page, 'Escape');
   await expectEnded(page, replayPicture, 'The replay has ended. Enter starts the game.',
     'the end of the replay');
+
+  // "Watch a demo" plays the demo kept beside the page as any replay: hurried with Tab, it comes
+  // to its end as recorded (another final state would say so).
+  await page.click('#watch-demo');
+  await page.waitForSelector('#replay-note:not([hidden])');
+  await page.focus('#view');
+  await page.keyboard.down('Tab');
+  await page.waitForFunction(() => !document.getElementById('message').hidden,
+    { timeout: 90000 }).catch(() => fail('the demo did not come to its end in 90 s'));
+  await page.keyboard.up('Tab');
+  await expectEnded(page, null, 'The replay has ended. Enter starts the game.', 'the demo');
 
   // A replay past the page's bound is refused with a message.
   const hugeFile = scratch('huge.vorka');

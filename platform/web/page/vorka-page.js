@@ -81,6 +81,11 @@ listenForTouch(document.body, document.getElementById('typing'),
 listenForReplays(document.getElementById('choose-replay'),
   document.getElementById('replay-file'), screen, start, say);
 document.getElementById('sound-on').addEventListener('click', () => view.focus());
+// The demo is a game of vorka-bot kept beside the page, played back as any replay.
+document.getElementById('watch-demo').addEventListener('click', () => {
+  fetch('demo.vorka').then((response) => (response.ok ? response.text() : Promise.reject()))
+    .then(start, () => say('The demo cannot be had.'));
+});
 
 window.vorkaPage = {
   recordingText: recording.text,
