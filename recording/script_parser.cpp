@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <string_view>
 
 #include "platform/keyboard.h"
@@ -181,7 +182,34 @@ std::string heading_words(std::string_view line) {
     return std::string(words);
 }
 
+// A name for a file of the output folder: no '/' that could leave it, no "..", nothing unprintable.
+bool is_plain_file_name(const std::string& name) {
+    return !name.empty() && name.find('/') == std::string::npos &&
+           name.find("..") == std::string::npos &&
+           std::none_of(name.begin(), name.end(), [](char c) {
+               const auto byte = static_cast<unsigned char>(c);
+               return byte < 32 || byte == 127;
+           });
+}
+
 }  // namespace
+
+std::string quoted_word(std::string_view word) {
+    constexpr size_t SHOWN_BYTES = 40;
+    std::string quoted = "'";
+    for (size_t i = 0; i < word.size() && i < SHOWN_BYTES; ++i) {
+        const auto byte = static_cast<unsigned char>(word[i]);
+        if (byte < 32 || byte >= 127 || byte == '\\' || byte == '\'') {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+            quoted += escaped;
+        } else {
+            quoted += static_cast<char>(byte);
+        }
+    }
+    quoted += word.size() > SHOWN_BYTES ? "'... (" + std::to_string(word.size()) + " bytes)" : "'";
+    return quoted;
+}
 
 ParsedScript parse_script(const std::string& text) {
     ParsedScript script;
@@ -236,7 +264,7 @@ ParsedScript parse_script(const std::string& text) {
             for (const std::string& name : args) {
                 auto key = pc_key_named(name);
                 if (!key) {
-                    return fail("unknown key '" + name + "'");
+                    return fail("unknown key " + quoted_word(name));
                 }
                 line.keys.push_back(*key);
             }
@@ -253,6 +281,11 @@ ParsedScript parse_script(const std::string& text) {
         } else if (command == "snap" || command == "state") {
             if (args.size() != 1) {
                 return fail(command + " wants one file name");
+            }
+            if (!is_plain_file_name(args[0])) {
+                return fail(command +
+                            " wants a file name of the output folder, without '/' or '..', not " +
+                            quoted_word(args[0]));
             }
             const auto kind = command == "snap" ? ScriptLine::Kind::snap : ScriptLine::Kind::state;
             script.lines.push_back(ScriptLine{kind, 0, {}, args[0]});
@@ -271,7 +304,7 @@ ParsedScript parse_script(const std::string& text) {
             }
             script.lines.push_back(ScriptLine{ScriptLine::Kind::expect, 0, {}, words});
         } else {
-            return fail("unknown command '" + command + "'");
+            return fail("unknown command " + quoted_word(command));
         }
         script.line_numbers.push_back(number);
     }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/pc_keys.h"
@@ -29,3 +30,7 @@ struct ParsedScript {
 };
 
 ParsedScript parse_script(const std::string& text);
+
+// A word of a script for a message: in single quotes, each byte that is not printable ASCII (and
+// each quote and backslash) as \xNN, cut after 40 bytes with the word's length.
+std::string quoted_word(std::string_view word);

@@ -71,6 +71,13 @@ TEST(ScriptParser, ReportsTheFirstLineItCannotRead) {
         {"library 0123456789abcdeg\n", 1},
         {"library 0123456789abcdef0\n", 1},
         {"library 0123456789abcdef\nlibrary 0123456789abcdef\n", 2},
+        // A script writes only plain files of its output folder.
+        {"wait 1\nstate /home/me/notes.txt\n", 2},
+        {"snap ../pic.png\n", 1},
+        {"snap shots/pic.png\n", 1},
+        {"state ..\n", 1},
+        {"state a..json\n", 1},
+        {"snap .\x1b[2Jx.png\n", 1},
     };
     for (const auto& [text, line] : cases) {
         const ParsedScript script = parse_script(text);
@@ -190,9 +197,35 @@ TEST_F(ScriptRun, ABadLineIsReportedWithItsNumber) {
     EXPECT_EQ(run.exit_code, 2);
     EXPECT_NE(run.output.find("line 3"), std::string::npos) << run.output;
     std::filesystem::copy_file(VORKA_IMAGE_FILE, "vorka.img");
-    const ToolRun unwritable = run_tool("wait 1\nsnap /nonexistent-folder/x.png\n");
+    std::filesystem::create_directory("taken.png");
+    const ToolRun unwritable = run_tool("wait 1\nsnap taken.png\n");
     EXPECT_EQ(unwritable.exit_code, 2);
     EXPECT_NE(unwritable.output.find("line 2"), std::string::npos) << unwritable.output;
+}
+
+TEST_F(ScriptRun, WritesGoIntoTheOutputFolderAndThroughNoLink) {
+    namespace fs = std::filesystem;
+    fs::copy_file(VORKA_IMAGE_FILE, "vorka.img");
+    fs::create_directory("shots");
+    std::ofstream("notes.txt") << "the player's notes\n";
+    const ToolRun into = run_tool("wait 1\nsnap a.png\nstate a.json\n", "--output shots");
+    ASSERT_EQ(into.exit_code, 0) << into.output;
+    EXPECT_EQ(read_snapshot("shots/a.png").size(), 640u * 350u);
+    EXPECT_NE(read_file("shots/a.json").find("\"score\": 0"), std::string::npos);
+    EXPECT_FALSE(fs::exists("a.png"));
+
+    // A link named like a file to write is refused with its line, and its target stays.
+    fs::create_symlink("../notes.txt", "shots/b.json");
+    const ToolRun linked = run_tool("wait 1\nsnap b.png\nstate b.json\n", "--output=shots");
+    EXPECT_EQ(linked.exit_code, 2);
+    EXPECT_NE(linked.output.find("line 3: cannot write 'b.json': it is a symbolic link"),
+              std::string::npos)
+        << linked.output;
+    EXPECT_EQ(read_file("notes.txt"), "the player's notes\n");
+
+    const ToolRun no_folder = run_tool("wait 1\n", "--output missing");
+    EXPECT_EQ(no_folder.exit_code, 2);
+    EXPECT_FALSE(fs::exists("missing"));
 }
 
 TEST_F(ScriptRun, TheSameScriptGivesTheSameBytes) {

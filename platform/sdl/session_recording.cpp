@@ -5,12 +5,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <system_error>
 #include <vector>
 
+#include "platform/regular_file.h"
 #include "platform/sdl/demo_recording.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/session_recorder.h"
@@ -18,6 +17,7 @@
 #include "recording/replay_plan.h"
 #include "recording/script_parser.h"
 #include "recording/session_check.h"
+#include "recording/recording_limits.h"
 
 namespace fs = std::filesystem;
 
@@ -150,14 +150,13 @@ int replay_text(SdlBackend& backend, const std::string& text, const std::string&
 }  // namespace
 
 int replay_session(SdlBackend& backend, const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        std::fprintf(stderr, "vorka: cannot read %s\n", path.c_str());
+    std::string text;
+    std::string why;
+    if (!read_regular_file(path, RECORDING_MAX_BYTES, text, why)) {
+        std::fprintf(stderr, "vorka: cannot read %s: %s\n", quoted_word(path).c_str(), why.c_str());
         return 2;
     }
-    std::stringstream text;
-    text << file.rdbuf();
-    return replay_text(backend, text.str(), path);
+    return replay_text(backend, text, quoted_word(path));
 }
 
 int replay_demo(SdlBackend& backend) {

@@ -10,13 +10,13 @@
 
 #include "platform/default_palette.h"
 
-ToolRun run_tool(const std::string& script_text) {
+ToolRun run_tool(const std::string& script_text, const std::string& options) {
     std::ofstream("test.script") << script_text;
     // A runner in the environment may stand in front of the tool: the web build's check runs
     // every script of the suite through both builds of the tool that way.
     const char* runner = std::getenv("VORKA_SCRIPT_RUNNER");
     const std::string command = (runner != nullptr ? std::string(runner) + " " : std::string()) +
-                                VORKA_SCRIPT_TOOL + " test.script 2>&1";
+                                VORKA_SCRIPT_TOOL + " " + options + " test.script 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     std::string output;
     char buffer[256];

@@ -10,8 +10,9 @@ struct ToolRun {
     std::string output;  // standard output and standard error
 };
 
-// Runs vorka-script on the script text in the current folder.
-ToolRun run_tool(const std::string& script_text);
+// Runs vorka-script on the script text in the current folder, with the options before the
+// script's name (such as "--output shots").
+ToolRun run_tool(const std::string& script_text, const std::string& options = "");
 
 // The palette index of every pixel of a snapshot, row by row; empty if it cannot be read.
 std::vector<uint8_t> read_snapshot(const std::string& path);

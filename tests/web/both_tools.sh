@@ -5,16 +5,17 @@
 # (snapshots by their pixels, every other file by its bytes).
 # The native run's output and exit code go back to the test.
 #
-# both_tools.sh NATIVE_TOOL SCRIPT   (with VORKA_WEB_TOOL and VORKA_COMPARE_LOG set)
+# both_tools.sh NATIVE_TOOL [OPTION]... SCRIPT   (with VORKA_WEB_TOOL and VORKA_COMPARE_LOG set)
 set -uo pipefail
 native=$1
-script=$2
+shift
+script=${!#}
 copy=$(mktemp -d)
 trap 'rm -rf "$copy"' EXIT
 cp -a . "$copy/here"
-(cd "$copy/here" && node --no-experimental-fetch "$VORKA_WEB_TOOL" "$script" > "$copy/web.out" 2>&1)
+(cd "$copy/here" && node --no-experimental-fetch "$VORKA_WEB_TOOL" "$@" > "$copy/web.out" 2>&1)
 web_code=$?
-"$native" "$script" > "$copy/native.out" 2>&1
+"$native" "$@" > "$copy/native.out" 2>&1
 native_code=$?
 cat "$copy/native.out"
 

@@ -1,7 +1,7 @@
-// Writes a page as a 640 x 350 PNG in the default palette.
+// A page as a 640 x 350 PNG in the default palette.
 #pragma once
 
 #include <string>
 
-// False when the file cannot be written.
-bool write_page_png(int page, const std::string& path);
+// The PNG file's bytes into bytes (which lives outside libpng's jumps); false when libpng fails.
+bool page_png(int page, std::string& bytes);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/backend.h"
@@ -24,14 +25,24 @@ struct LineFailure {
     std::string why;
 };
 
+// The file the command line names (--final-state): the caller's own, not the script's.
 bool write_text_file(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
     out << text;
     return static_cast<bool>(out.flush());
 }
 
+void write_or_fail(const OutputFolder& folder, const std::string& name, std::string_view bytes,
+                   int number) {
+    std::string why;
+    if (!folder.write_file(name, bytes, why)) {
+        throw LineFailure{number, "cannot write " + quoted_word(name) + ": " + why};
+    }
+}
+
 // Schedules the lines on the backend; the words of the script's expect line, if any.
-std::string schedule_lines(const ParsedScript& script, HeadlessBackend& headless) {
+std::string schedule_lines(const ParsedScript& script, HeadlessBackend& headless,
+                           const OutputFolder& folder) {
     std::string expected;
     int64_t moment_us = 0;
     for (size_t i = 0; i < script.lines.size(); ++i) {
@@ -59,19 +70,21 @@ std::string schedule_lines(const ParsedScript& script, HeadlessBackend& headless
                 moment_us += line.value;
                 break;
             case ScriptLine::Kind::snap:
-                headless.observe(moment_us, [path = line.path, number](int64_t) {
-                    if (!write_page_png(visual_page(), path)) {
-                        throw LineFailure{number, "cannot write " + path};
+                headless.observe(moment_us, [&folder, path = line.path, number](int64_t) {
+                    std::string png;
+                    if (!page_png(visual_page(), png)) {
+                        throw LineFailure{number, "cannot make the picture"};
                     }
+                    write_or_fail(folder, path, png, number);
                 });
                 break;
             case ScriptLine::Kind::state:
-                headless.observe(moment_us, [&headless, path = line.path, number](int64_t at_us) {
-                    const double seconds = static_cast<double>(at_us) / 1e6;
-                    if (!write_text_file(path, game_state_json(seconds, headless.sweeps()))) {
-                        throw LineFailure{number, "cannot write " + path};
-                    }
-                });
+                headless.observe(
+                    moment_us, [&headless, &folder, path = line.path, number](int64_t at_us) {
+                        const double seconds = static_cast<double>(at_us) / 1e6;
+                        write_or_fail(folder, path, game_state_json(seconds, headless.sweeps()),
+                                      number);
+                    });
                 break;
         }
     }
@@ -82,12 +95,13 @@ std::string schedule_lines(const ParsedScript& script, HeadlessBackend& headless
 
 }  // namespace
 
-int run_script(const ParsedScript& script, const std::string& final_state_path) {
+int run_script(const ParsedScript& script, const OutputFolder& folder,
+               const std::string& final_state_path) {
     HeadlessBackend headless;
     install_backend(&headless);
     kit_reset();
     shell::reset_game_state();
-    const std::string expected = schedule_lines(script, headless);
+    const std::string expected = schedule_lines(script, headless, folder);
     warn_of_another_library(script.start, "vorka.img", "vorka-script");
     // A recording that carries its score table plays on a private copy of it.
     const std::string private_folder = make_private_score_folder(script.start);
