@@ -20,5 +20,5 @@ void kit_reset() {
     pacing_reset();
     emulated_clock_reset();
     recording_reset();
-    random_seed(1);
+    random_reset();
 }

@@ -2,10 +2,21 @@
 
 namespace {
 uint32_t state = 1;
-}
+bool seeded = false;
+}  // namespace
 
 void random_seed(uint32_t seed) {
     state = seed;
+    seeded = true;
+}
+
+bool random_seeded() {
+    return seeded;
+}
+
+void random_reset() {
+    state = 1;
+    seeded = false;
 }
 
 // Port: our own generator, the classic linear congruential one in 32-bit unsigned arithmetic, so

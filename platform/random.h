@@ -7,3 +7,8 @@ constexpr int16_t RANDOM_MAX = 32767;
 
 void random_seed(uint32_t seed);
 int16_t random_next();
+// Whether the program seeded the generator since the kit was reset. The game seeds it only when
+// it starts a game, so a session that never does played none.
+bool random_seeded();
+// The generator at its start-up seed (1), not seeded by the program.
+void random_reset();

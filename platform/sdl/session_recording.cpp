@@ -1,16 +1,22 @@
 #include "platform/sdl/session_recording.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <system_error>
 #include <vector>
 
+#include "platform/random.h"
 #include "platform/regular_file.h"
 #include "platform/sdl/demo_recording.h"
+#include "platform/sdl/replay_folder.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/session_recorder.h"
 #include "recording/recording_start.h"
@@ -23,16 +29,42 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* RECORDING_SUFFIX = ".vorka";
-
 using File = std::shared_ptr<std::FILE>;
 
-File open_for_writing(const std::string& path) {
-    return File(std::fopen(path.c_str(), "w"), [](std::FILE* f) {
+File file_of(int fd) {
+    std::FILE* file = fd >= 0 ? ::fdopen(fd, "w") : nullptr;
+    if (file == nullptr && fd >= 0) {
+        ::close(fd);
+    }
+    return File(file, [](std::FILE* f) {
         if (f != nullptr) {
             std::fclose(f);
         }
     });
+}
+
+// The file the player named: never through a link, and only over a regular file.
+File open_named_recording(const std::string& path) {
+    std::string why;
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    struct stat status {};
+    if (fd >= 0 && (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
+        ::close(fd);
+        errno = EINVAL;
+        fd = -1;
+    }
+    if (fd >= 0 && ::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        fd = -1;
+    }
+    if (fd < 0) {
+        std::fprintf(stderr, "vorka: cannot write the recording %s: %s\n",
+                     quoted_word(path).c_str(),
+                     errno == ELOOP    ? "it is a symbolic link"
+                     : errno == EINVAL ? "it is not a regular file"
+                                       : std::strerror(errno));
+    }
+    return file_of(fd);
 }
 
 // Writes each line into every file as it comes and flushes it, so that a crash leaves everything
@@ -48,19 +80,16 @@ void start_recording(std::vector<File> files) {
         game_check_words, recording_start_lines());
 }
 
-// Leaves the newest `keep` recordings of the folder (their names sort by date and time).
-void keep_newest(const fs::path& folder, int keep) {
-    std::error_code error;
-    std::vector<fs::path> recordings;
-    for (const auto& entry : fs::directory_iterator(folder, error)) {
-        if (entry.is_regular_file(error) && entry.path().extension() == RECORDING_SUFFIX) {
-            recordings.push_back(entry.path());
-        }
+// replays/ of the current folder, made if missing; -1 when it is a link or cannot be had.
+int open_replays_folder() {
+    ::mkdir(REPLAYS_FOLDER, 0755);
+    const int fd = ::open(REPLAYS_FOLDER, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && (errno == ELOOP || errno == ENOTDIR)) {
+        std::fprintf(stderr,
+                     "vorka: %s is not a folder of its own; the session is not kept there\n",
+                     REPLAYS_FOLDER);
     }
-    std::sort(recordings.begin(), recordings.end());
-    for (size_t i = 0; i + keep < recordings.size(); ++i) {
-        fs::remove(recordings[i], error);
-    }
+    return fd;
 }
 
 // A fresh folder for the replay, with a copy of the image library and the score file the
@@ -100,26 +129,51 @@ void leave_replay_folder() {
 }  // namespace
 
 void record_session(SdlBackend& backend, const std::string& also_to) {
-    std::string name = calendar_text(backend.calendar_start_us() / 1000000 * 1000000);
-    std::replace(name.begin(), name.end(), ':', '-');
-    backend.set_display_opened([name, also_to] {
+    std::string stamp = calendar_text(backend.calendar_start_us() / 1000000 * 1000000);
+    std::replace(stamp.begin(), stamp.end(), ':', '-');
+    struct KeptRecording {
+        std::string file_name;  // empty: none was made
+        struct stat made {};
+    };
+    auto kept = std::make_shared<KeptRecording>();
+    backend.set_display_opened([stamp, also_to, kept] {
         std::vector<File> files;
         if (!also_to.empty()) {
-            if (File file = open_for_writing(also_to)) {
+            if (File file = open_named_recording(also_to)) {
                 files.push_back(file);
-            } else {
-                std::fprintf(stderr, "vorka: cannot write the recording %s\n", also_to.c_str());
             }
         }
         // The player's own copy: trouble with it is not worth a word.
-        std::error_code error;
-        fs::create_directories(REPLAYS_FOLDER, error);
-        if (File file =
-                open_for_writing((fs::path(REPLAYS_FOLDER) / (name + RECORDING_SUFFIX)).string())) {
-            files.push_back(file);
+        if (const int folder = open_replays_folder(); folder >= 0) {
+            const NewRecording made = create_recording(folder, stamp);
+            if (made.fd >= 0 && ::fstat(made.fd, &kept->made) == 0) {
+                kept->file_name = made.file_name;
+            }
+            if (File file = file_of(made.fd)) {
+                files.push_back(file);
+                rotate_recordings(folder, made.file_name, REPLAYS_KEPT);
+            }
+            ::close(folder);
         }
-        keep_newest(REPLAYS_FOLDER, REPLAYS_KEPT);
         start_recording(std::move(files));
+    });
+    // Port: a session in which no game was started is not kept, so that quick launches never
+    // push the games out of the folder.
+    backend.set_exit_check([kept](int code) {
+        const int folder =
+            kept->file_name.empty() || random_seeded()
+                ? -1
+                : ::open(REPLAYS_FOLDER, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat now {};
+        if (folder >= 0 &&
+            ::fstatat(folder, kept->file_name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+            now.st_dev == kept->made.st_dev && now.st_ino == kept->made.st_ino) {
+            ::unlinkat(folder, kept->file_name.c_str(), 0);
+        }
+        if (folder >= 0) {
+            ::close(folder);
+        }
+        return code;
     });
 }
 
