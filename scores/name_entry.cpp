@@ -1,8 +1,11 @@
 #include "scores/name_entry.h"
 
+#include <cstring>
+
 #include "platform/kit.h"
 #include "scores/score_entry.h"
 #include "scores/score_file.h"
+#include "scores/score_file_error.h"
 #include "scores/score_list.h"
 
 namespace scores {
@@ -19,13 +22,50 @@ void draw_name_char(const char* name, int count, int16_t color) {
     gfx_text(name + count, 1);
 }
 
+bool same_entry(const ScoreEntry& a, const ScoreEntry& b) {
+    return std::memcmp(a.name, b.name, SCORE_TEXT_BYTES) == 0 && a.score == b.score &&
+           std::memcmp(a.date, b.date, SCORE_TEXT_BYTES) == 0;
+}
+
+// As text: up to and with its zero byte; an extended key's zero ends the stored name.
+void copy_name(char* field, const char* name) {
+    for (int i = 0; i < SCORE_TEXT_BYTES; ++i) {
+        field[i] = name[i];
+        if (name[i] == 0) {
+            break;
+        }
+    }
+}
+
+// Mended: the table as the file holds it now, locked, with the name put into the new entry:
+// another game or vorka-script may have written an entry of its own since this one was placed
+// (the game ran alone; the port does not). The entry is found by its blank name, score and date,
+// at its own place first; when it has gone, it is placed anew by the game's rule.
+void merge_name(ScoreTable& table, const char* name) {
+    int found = -1;
+    if (same_entry(table[new_entry_index], new_entry)) {
+        found = new_entry_index;
+    }
+    for (int place = 0; found < 0 && place < SCORE_ENTRIES; ++place) {
+        if (same_entry(table[place], new_entry)) {
+            found = place;
+        }
+    }
+    if (found >= 0) {
+        copy_name(table[found].name, name);
+        return;
+    }
+    ScoreEntry named = new_entry;
+    copy_name(named.name, name);
+    place_entry(table, named);
+}
+
 }  // namespace
 
 void enter_name() {
     char name[SCORE_TEXT_BYTES] = "          ";
     int count = 0;
     FILE* file = open_score_file("r+b");
-    ScoreTable score_table = read_score_table(file);
     kbd_flush();
     for (;;) {
         const uint8_t code = kbd_read_console_code();
@@ -52,17 +92,14 @@ void enter_name() {
             c = ' ';
         }
     }
-    // As text: up to and with its zero byte; an extended key's zero ends the stored name.
-    char* field = score_table[new_entry_index].name;
-    for (int i = 0; i < SCORE_TEXT_BYTES; ++i) {
-        field[i] = name[i];
-        if (name[i] == 0) {
-            break;
-        }
+    if (file == nullptr) {
+        return;
     }
-    if (file != nullptr) {
-        write_score_table(file, score_table);
-        std::fclose(file);
+    lock_score_file(file);
+    ScoreTable score_table = read_score_table(file);
+    merge_name(score_table, name);
+    if (!close_score_file(file, write_score_table(file, score_table))) {
+        show_score_file_error();
     }
 }
 

@@ -4,7 +4,7 @@
 namespace scores {
 
 // Reads up to ten codes from the console into the name of entry new_entry_index, drawing them on
-// the active page, and writes the table back.
+// the active page, and writes the name into the table as the file holds it then.
 void enter_name();
 
 }  // namespace scores

@@ -8,12 +8,14 @@
 #include "render/screen_layout.h"
 #include "scores/name_entry.h"
 #include "scores/score_file.h"
+#include "scores/score_file_error.h"
 #include "scores/score_list.h"
 #include "state/counters.h"
 
 namespace scores {
 
 int16_t new_entry_index;
+ScoreEntry new_entry;
 
 namespace {
 
@@ -28,6 +30,20 @@ ScoreEntry new_score_entry() {
 }
 
 }  // namespace
+
+int place_entry(ScoreTable& table, const ScoreEntry& entry) {
+    if (entry.score <= table[SCORE_ENTRIES - 1].score) {
+        return -1;
+    }
+    int place = SCORE_ENTRIES - 1;
+    table[place] = entry;
+    // Kept: up past every lower score only, so an equal score stays below the older entry.
+    while (place > 0 && table[place].score > table[place - 1].score) {
+        std::swap(table[place], table[place - 1]);
+        --place;
+    }
+    return place;
+}
 
 void after_game_scores() {
     gfx_erase();
@@ -48,22 +64,22 @@ void insert_score() {
     if (file == nullptr) {
         return;
     }
+    // Port: held locked from the read to the write, as another game may update the file too.
+    lock_score_file(file);
     ScoreTable score_table = read_score_table(file);
     const ScoreEntry entry = new_score_entry();
-    if (entry.score <= score_table[SCORE_ENTRIES - 1].score) {
+    const int place = place_entry(score_table, entry);
+    if (place < 0) {
         std::fclose(file);
         return;
     }
-    int place = SCORE_ENTRIES - 1;
-    score_table[place] = entry;
-    // Kept: up past every lower score only, so an equal score stays below the older entry.
-    while (place > 0 && score_table[place].score > score_table[place - 1].score) {
-        std::swap(score_table[place], score_table[place - 1]);
-        --place;
-    }
     new_entry_index = static_cast<int16_t>(place);
-    write_score_table(file, score_table);
-    std::fclose(file);
+    new_entry = entry;
+    // Mended: a table that cannot be written gives the score-file error, and no name is asked for.
+    if (!close_score_file(file, write_score_table(file, score_table))) {
+        show_score_file_error();
+        return;
+    }
     show_new_entry();
     gfx_set_active_page(0);
     enter_name();
@@ -73,6 +89,7 @@ void insert_score() {
 void reset_scores() {
     new_entry_index = 0;
     score_file_path = SCORE_FILE_NAME;
+    new_entry = ScoreEntry{};
 }
 
 }  // namespace scores

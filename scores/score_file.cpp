@@ -1,9 +1,13 @@
 #include "scores/score_file.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "scores/score_file_error.h"
 
@@ -70,15 +74,33 @@ ScoreTable read_score_table(FILE* file) {
 }
 
 // Mended: a folder of that name opens in no mode, as on the game's machine, so that it gives the
-// score-file error and not a table of failed reads.
+// score-file error and not a table of failed reads. Nor does anything else but a regular file (a
+// FIFO would hang the game, a device be read without end), nor a symbolic link, whose target
+// could be any file of the player.
 FILE* open_score_file(const char* mode) {
-    FILE* file = std::fopen(score_file_path.c_str(), mode);
-    struct stat status {};
-    if (file != nullptr && fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
-        std::fclose(file);
+    const std::string_view how = mode;
+    const int flags = how == "rb"    ? O_RDONLY
+                      : how == "r+b" ? O_RDWR
+                                     : O_WRONLY | O_CREAT | O_TRUNC;  // "wb"
+    const int fd = open(score_file_path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) {
         return nullptr;
     }
+    struct stat status {};
+    FILE* file = nullptr;
+    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0) {
+        file = fdopen(fd, mode);
+    }
+    if (file == nullptr) {
+        close(fd);
+    }
     return file;
+}
+
+void lock_score_file(FILE* file) {
+    while (flock(fileno(file), LOCK_EX) != 0 && errno == EINTR) {
+    }
 }
 
 ScoreTable read_score_file() {
@@ -100,23 +122,26 @@ ScoreTableBytes score_table_bytes(const ScoreTable& table) {
     return bytes;
 }
 
-void write_score_table(FILE* file, const ScoreTable& table) {
+bool write_score_table(FILE* file, const ScoreTable& table) {
     const ScoreTableBytes bytes = score_table_bytes(table);
     std::rewind(file);
     // Kept: the first 260 bytes rewritten in place; the file is never shortened.
-    // Mended: flushed and synced before the close.
-    std::fwrite(bytes.data(), SCORE_ENTRY_BYTES, SCORE_ENTRIES, file);
-    std::fflush(file);
-    fsync(fileno(file));
+    // Mended: flushed and synced before the close, and every step checked.
+    const bool written =
+        std::fwrite(bytes.data(), SCORE_ENTRY_BYTES, SCORE_ENTRIES, file) == SCORE_ENTRIES;
+    return std::fflush(file) == 0 && fsync(fileno(file)) == 0 && written;
 }
 
-void create_score_file() {
+bool close_score_file(FILE* file, bool written) {
+    return std::fclose(file) == 0 && written;
+}
+
+bool create_score_file() {
     FILE* file = open_score_file("wb");
     if (file == nullptr) {
-        return;
+        return false;
     }
-    write_score_table(file, read_score_table(nullptr));
-    std::fclose(file);
+    return close_score_file(file, write_score_table(file, read_score_table(nullptr)));
 }
 
 bool ensure_score_file(const char* test_mode) {
@@ -131,7 +156,12 @@ bool ensure_score_file(const char* test_mode) {
         return false;
     }
     std::fclose(file);
-    create_score_file();
+    // Mended: a default table that cannot be written (a full disk) gives the error, not an empty
+    // file taken for a table.
+    if (!create_score_file()) {
+        show_score_file_error();
+        return false;
+    }
     return true;
 }
 

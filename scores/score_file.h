@@ -34,8 +34,13 @@ ScoreEntry default_score_entry(int place);
 // The table as the file holds it.
 ScoreTableBytes score_table_bytes(const ScoreTable& table);
 
-// Opens "vorka.dat" with the mode; null when it cannot be opened, a folder of that name included.
+// Opens the score file (score_file_path) with the mode ("rb", "r+b" or "wb"); null when it cannot be opened, and when
+// it is a folder, a symbolic link or anything else but a regular file.
 FILE* open_score_file(const char* mode);
+
+// Waits until no other program holds the open score file locked, then holds it until it is
+// closed: two games (or a game and vorka-script) never interleave their updates.
+void lock_score_file(FILE* file);
 
 // Reads whole records one at a time, at most ten. The entries a short file lacks, or all of them
 // when file is null, are default records.
@@ -45,15 +50,18 @@ ScoreTable read_score_table(FILE* file);
 ScoreTable read_score_file();
 
 // Rewrites the first ten records from the start of the file, leaving any bytes after them, and
-// puts them on disk before returning.
-void write_score_table(FILE* file, const ScoreTable& table);
+// puts them on disk before returning; false when a write, the flush or the sync failed.
+bool write_score_table(FILE* file, const ScoreTable& table);
 
-// Writes the default table into a new or emptied "vorka.dat".
-void create_score_file();
+// Closes the file; whether both it and the writes before it (written) succeeded.
+bool close_score_file(FILE* file, bool written);
+
+// Writes the default table into a new or emptied "vorka.dat"; false when it could not.
+bool create_score_file();
 
 // Makes sure the file exists: opens it with test_mode and closes it, or else creates it with the
-// default table. When it can be neither opened nor created, shows the score-file error and
-// answers false.
+// default table. When it can be neither opened nor created, or the default table cannot be
+// written, shows the score-file error and answers false.
 bool ensure_score_file(const char* test_mode);
 
 }  // namespace scores

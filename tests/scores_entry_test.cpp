@@ -1,6 +1,9 @@
 // Entering a game's score into the table and typing its name.
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "mechanics/scoring.h"
 #include "platform/keyboard_ring.h"
@@ -8,6 +11,7 @@
 #include "scores/score_entry.h"
 #include "state/counters.h"
 #include "tests/scores_fixture.h"
+#include "tests/support/script_tool.h"
 
 namespace {
 
@@ -156,6 +160,32 @@ TEST_F(ScoreNameEntry, KeysTypedBeforeTheEntryStartsAreNotTaken) {
     scores::after_game_scores();
     EXPECT_TRUE(typed_while_dissolving);
     EXPECT_EQ(read_bytes(), default_table_with(8, 100));
+}
+
+// While this game's name is typed, a vorka-script game of the same folder enters its own score
+// and name; both entries stay, whichever place each takes.
+TEST_F(ScoreNameEntry, AnEntryMadeMeanwhileByAnotherGameStays) {
+    std::filesystem::copy_file(VORKA_IMAGE_FILE, "vorka.img");
+    write_bytes(default_file_bytes());
+    mechanics::score = 100;
+    ToolRun other{};
+    headless.schedule(headless.now_us() + 10000000, [&other] {
+        other = run_tool(
+            "clock 2026-03-04T05:06:07\nwait 7\nkey Enter\nwait 3\nkey Space\nwait 2\n"
+            "key Esc\nwait 5\nkey O t h e r\nwait 0.5\nkey Enter\nwait 3\nkey n\nwait 2\n");
+    });
+    type_later({{'m', 0}, {'i', 0}, {'n', 0}, {'e', 0}, {13, 0x1C}});
+    scores::after_game_scores();
+    ASSERT_EQ(other.exit_code, 0) << other.output;
+    const std::string bytes = read_bytes();
+    ASSERT_EQ(bytes.size(), 260u);
+    std::vector<std::string> names;
+    for (int place = 0; place < 10; ++place) {
+        names.push_back(bytes.substr(26 * place, 11));
+    }
+    EXPECT_EQ(std::count(names.begin(), names.end(), text_field("mine")), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), text_field("Other")), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), text_field("")), 0);
 }
 
 }  // namespace
