@@ -1,7 +1,8 @@
 // The image library: a run of records, each a 128-byte header followed by its data.
 #include "platform/image_library.h"
 
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -15,6 +16,7 @@
 #include "platform/kit_state/video_state.h"
 #include "platform/pacing.h"
 #include "platform/pcx_decode.h"
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -113,14 +115,15 @@ int16_t show_record(std::FILE* file, uint64_t offset, uint32_t length) {
 }  // namespace
 
 // Mended: a folder of that name is no library; it could not be opened on the game's machine.
+// Nor is a FIFO (which would hang the game) or a device (read without end): only a regular file.
 int16_t img_open(const char* name) {
     for (size_t i = 0; i < libraries.size(); ++i) {
         if (libraries[i] == nullptr) {
-            FILE* file = std::fopen(name, "rb");
-            struct stat status {};
-            if (file != nullptr && fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
-                std::fclose(file);
-                file = nullptr;
+            std::string why;
+            const int fd = open_regular_file(name, O_RDONLY, why);
+            FILE* file = fd >= 0 ? fdopen(fd, "rb") : nullptr;
+            if (file == nullptr && fd >= 0) {
+                close(fd);
             }
             libraries[i] = file;
             return file == nullptr ? 0 : static_cast<int16_t>(i + 1);

@@ -2,10 +2,14 @@
 // empty one or one of 1 MiB, and an image library that is cut short, empty or a folder. The game
 // shows the listing, its message or a blank title, as it says; it never fails in another way.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -75,6 +79,37 @@ struct ScoreFileCase {
     std::vector<ListedEntry> (*listed)();  // null: the message in place of the list
     bool after_game_error;                 // after a game: the message, and no name entry
     int16_t new_entry_place;               // otherwise the place of a score of GAME_SCORE
+    bool no_write = false;                 // no write succeeds (ulimit -f 0, SIGXFSZ ignored)
+};
+
+constexpr const char* PLAYER_FILE = "notes.txt";
+constexpr const char* PLAYER_TEXT = "the player's own notes\n";
+
+void link_to_player_file() {
+    write_bytes(PLAYER_TEXT, PLAYER_FILE);
+    std::filesystem::create_symlink(PLAYER_FILE, "vorka.dat");
+}
+
+// While it lives, no write of the process to a file succeeds, as on a full disk for a new file.
+class NoWriteSucceeds {
+  public:
+    NoWriteSucceeds() {
+        getrlimit(RLIMIT_FSIZE, &before_);
+        rlimit none = before_;
+        none.rlim_cur = 0;
+        setrlimit(RLIMIT_FSIZE, &none);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~NoWriteSucceeds() {
+        setrlimit(RLIMIT_FSIZE, &before_);
+        std::signal(SIGXFSZ, previous_);
+    }
+    NoWriteSucceeds(const NoWriteSucceeds&) = delete;
+    NoWriteSucceeds& operator=(const NoWriteSucceeds&) = delete;
+
+  private:
+    rlimit before_{};
+    void (*previous_)(int) = nullptr;
 };
 
 const ScoreFileCase SCORE_FILE_CASES[] = {
@@ -82,6 +117,14 @@ const ScoreFileCase SCORE_FILE_CASES[] = {
     {"AFolder", [] { std::filesystem::create_directory("vorka.dat"); }, nullptr, true, 0},
     {"AnEmptyFile", [] { write_bytes(""); }, default_entries, false, 6},
     {"AFileOfOneMebibyte", [] { write_bytes(big_file_bytes()); }, big_file_entries, false, 5},
+    // Only a regular file is a score file, and never through a link: the game's own message.
+    {"ALinkToAFileOfThePlayer", link_to_player_file, nullptr, true, 0},
+    {"ADanglingLink", [] { std::filesystem::create_symlink("nowhere", "vorka.dat"); }, nullptr,
+     true, 0},
+    {"AFifo", [] { ASSERT_EQ(mkfifo("vorka.dat", 0644), 0); }, nullptr, true, 0},
+    {"MissingWhenNoWriteSucceeds", [] {}, nullptr, true, 0, true},
+    {"PresentWhenNoWriteSucceeds", [] { write_bytes(default_file_bytes()); }, default_entries, true,
+     0, true},
 };
 
 void PrintTo(const ScoreFileCase& c, std::ostream* os) {
@@ -90,9 +133,19 @@ void PrintTo(const ScoreFileCase& c, std::ostream* os) {
 
 class ScoreFileRobustness : public ScoresTest, public ::testing::WithParamInterface<ScoreFileCase> {
   protected:
-    // The score file as it is now: its bytes, or "folder".
+    // The score file as it is now: its bytes, "folder", "fifo" or the link with its target's
+    // bytes, and the player's file beside it.
     static std::string score_file_state() {
-        return std::filesystem::is_directory("vorka.dat") ? "folder" : read_bytes();
+        namespace fs = std::filesystem;
+        const fs::file_status status = fs::symlink_status("vorka.dat");
+        const std::string player = fs::exists(PLAYER_FILE) ? read_bytes(PLAYER_FILE) : "";
+        if (fs::is_symlink(status)) {
+            return "link to " + fs::read_symlink("vorka.dat").string() + ", " + player;
+        }
+        if (fs::is_fifo(status)) {
+            return "fifo";
+        }
+        return fs::is_directory(status) ? "folder" : read_bytes() + player;
     }
 };
 
@@ -104,7 +157,13 @@ TEST_P(ScoreFileRobustness, TheScoresScreenListsItAndLeavesItAsItWas) {
         message_shown = line_shows(0, 15, 18, "Problem with score file VORKA.DAT", 15);
         keyboard_ring_push('x', 0x2D);
     });
-    screens::scores_screen();
+    {
+        std::optional<NoWriteSucceeds> full;
+        if (GetParam().no_write) {
+            full.emplace();
+        }
+        screens::scores_screen();
+    }
     EXPECT_EQ(score_file_state(), before);
     EXPECT_EQ(message_shown, GetParam().listed == nullptr);
     if (GetParam().listed == nullptr) {
@@ -127,7 +186,13 @@ TEST_P(ScoreFileRobustness, AfterAGameTheScoreIsEnteredOrTheMessageShown) {
         message_shown = line_shows(0, 15, 18, "Problem with score file VORKA.DAT", 15);
     });
     type_later({{'A', 0x1E}, {'B', 0x30}, {13, 0x1C}});
-    scores::after_game_scores();
+    {
+        std::optional<NoWriteSucceeds> full;
+        if (GetParam().no_write) {
+            full.emplace();
+        }
+        scores::after_game_scores();
+    }
 
     EXPECT_EQ(message_shown, GetParam().after_game_error);
     if (GetParam().after_game_error) {
@@ -166,6 +231,9 @@ const ImageLibraryCase IMAGE_LIBRARY_CASES[] = {
     {"Empty", [] { write_bytes("", "vorka.img"); }, false},
     // A folder could not be opened on the game's machine.
     {"AFolder", [] { std::filesystem::create_directory("vorka.img"); }, true},
+    // Nor could anything but a file: a FIFO would hang the game, a device be read without end.
+    {"AFifo", [] { ASSERT_EQ(mkfifo("vorka.img", 0644), 0); }, true},
+    {"ALinkToADevice", [] { std::filesystem::create_symlink("/dev/zero", "vorka.img"); }, true},
 };
 
 void PrintTo(const ImageLibraryCase& c, std::ostream* os) {
