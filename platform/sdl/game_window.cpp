@@ -13,6 +13,9 @@ constexpr const char* TITLE = "Vorka";
 constexpr int MINIMUM_WIDTH = 320;
 constexpr int MINIMUM_HEIGHT = 240;
 constexpr int DEFAULT_REFRESH_HZ = 60;
+// The sharp enlargement stops here (3840 x 2100, 32 MB); a larger picture is smoothed up from it,
+// so that the texture's memory stays bounded at any window size.
+constexpr int LARGEST_PRESCALE = 6;
 
 uint32_t argb(const PaletteColor& c) {
     return 0xFF000000u | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
@@ -37,8 +40,11 @@ bool GameWindow::create() {
     }
     SDL_Rect desktop{0, 0, 640, 480};
     SDL_GetDisplayUsableBounds(0, &desktop);
-    const WindowSize size =
-        settings_.window_size.value_or(default_window_size(desktop.w, desktop.h));
+    WindowSize size = settings_.window_size.value_or(default_window_size(desktop.w, desktop.h));
+    // Port: a window asked for (an option or the settings file) is never larger than the desktop
+    // offers; the window's own pixels would otherwise cost memory without bound.
+    size.width = std::clamp(size.width, MINIMUM_WIDTH, std::max(MINIMUM_WIDTH, desktop.w));
+    size.height = std::clamp(size.height, MINIMUM_HEIGHT, std::max(MINIMUM_HEIGHT, desktop.h));
     settings_.window_size = size;
     window_ = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                                size.height,
@@ -177,16 +183,18 @@ void GameWindow::copy_visual_page() {
 }
 
 bool GameWindow::make_textures(int prescale_x, int prescale_y) {
-    if (scaled_texture_ != nullptr && prescale_x == prescale_x_ && prescale_y == prescale_y_) {
-        return true;
-    }
-    destroy_textures();
+    prescale_x = std::min(prescale_x, LARGEST_PRESCALE);
+    prescale_y = std::min(prescale_y, LARGEST_PRESCALE);
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer_, &info);
     if (info.max_texture_width > 0) {
         prescale_x = std::min(prescale_x, std::max(1, info.max_texture_width / GFX_WIDTH));
         prescale_y = std::min(prescale_y, std::max(1, info.max_texture_height / GFX_HEIGHT));
     }
+    if (scaled_texture_ != nullptr && prescale_x == prescale_x_ && prescale_y == prescale_y_) {
+        return true;
+    }
+    destroy_textures();
     scaled_texture_ =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                           GFX_WIDTH * prescale_x, GFX_HEIGHT * prescale_y);

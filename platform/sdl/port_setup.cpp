@@ -39,8 +39,11 @@ PortSetup port_setup(int argc, char** argv) {
     PortSetup setup;
     const std::filesystem::path folder = data_folder();
     if (!folder.empty()) {
-        setup.settings_path = window_settings_path(folder);
-        setup.window = load_window_settings(setup.settings_path);
+        const LoadedSettings loaded = load_window_settings(window_settings_path(folder));
+        setup.window = loaded.settings;
+        if (!loaded.keep_file) {
+            setup.settings_path = window_settings_path(folder);
+        }
     }
     setup.window = merge_settings(setup.window, options);
     setup.sound = !options.no_sound;

@@ -1,20 +1,23 @@
 #include "platform/sdl/window_settings.h"
 
-#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
+#include "platform/regular_file.h"
 #include "platform/sdl/options.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// Far beyond a file of three settings and the player's comments.
+constexpr size_t WINDOW_SETTINGS_MAX_BYTES = 64 * 1024;
 
 const char* scale_name(ScaleMode mode) {
     switch (mode) {
@@ -76,37 +79,43 @@ fs::path window_settings_path(const fs::path& folder) {
     return folder / "window.conf";
 }
 
-WindowSettings load_window_settings(const fs::path& path) {
-    std::ifstream file(path);
-    if (!file) {
+LoadedSettings load_window_settings(const fs::path& path) {
+    std::string text;
+    std::string why;
+    if (!read_regular_file(path.string(), WINDOW_SETTINGS_MAX_BYTES, text, why)) {
         std::error_code error;
-        if (fs::exists(path, error) || error) {
-            std::fprintf(stderr, "vorka: cannot read %s; using the default window settings\n",
-                         path.c_str());
+        if (fs::symlink_status(path, error).type() == fs::file_type::not_found) {
+            return {};  // a first run
         }
-        return {};
+        std::fprintf(stderr,
+                     "vorka: cannot read %s: %s; using the default window settings and leaving "
+                     "the file as it is\n",
+                     path.c_str(), why.c_str());
+        return {WindowSettings{}, true};
     }
     WindowSettings settings;
-    std::string line;
     int number = 0;
-    while (std::getline(file, line)) {
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
         ++number;
+        // A file edited on Windows ends its lines with CR LF.
+        if (line.ends_with('\r')) {
+            line.pop_back();
+        }
         if (line.empty() || line[0] == '#') {
             continue;
         }
         if (!read_line(line, settings)) {
             std::fprintf(stderr,
-                         "vorka: %s is damaged at line %d; using the default window settings\n",
+                         "vorka: %s is damaged at line %d; using the default window settings and "
+                         "leaving the file as it is\n",
                          path.c_str(), number);
-            return {};
+            return {WindowSettings{}, true};
         }
     }
-    if (file.bad()) {
-        std::fprintf(stderr, "vorka: cannot read %s; using the default window settings\n",
-                     path.c_str());
-        return {};
-    }
-    return settings;
+    return {settings, false};
 }
 
 std::string window_settings_text(const WindowSettings& settings) {
@@ -123,13 +132,17 @@ std::string window_settings_text(const WindowSettings& settings) {
 
 bool save_window_settings(const fs::path& path, const WindowSettings& settings) {
     const std::string text = window_settings_text(settings);
-    const fs::path temporary = path.string() + ".new";
     std::error_code error;
     fs::create_directories(path.parent_path(), error);
+    // A new file of a name of its own, never one planted beforehand, renamed over the old one.
+    std::string temporary = path.string() + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
     bool written = false;
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd >= 0) {
-        written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        written = ::fchmod(fd, 0666 & ~mask) == 0 &&
+                  ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
                   ::fsync(fd) == 0;
         written = ::close(fd) == 0 && written;
         written = written && ::rename(temporary.c_str(), path.c_str()) == 0;

@@ -22,12 +22,18 @@ std::filesystem::path data_folder();
 // The settings file in the data folder.
 std::filesystem::path window_settings_path(const std::filesystem::path& folder);
 
-// The settings in the file; defaults when it is missing. A file that cannot be read or is damaged
-// gives the defaults too, with one line on standard error.
-WindowSettings load_window_settings(const std::filesystem::path& path);
+struct LoadedSettings {
+    WindowSettings settings;
+    bool keep_file = false;  // the file could not be read or understood: never written over
+};
 
-// Writes the whole file anew through a temporary file renamed over it, making the folder if
-// needed; false, with one line on standard error, when it cannot.
+// The settings in the file (lines end with LF or CR LF); defaults when it is missing. A file that
+// cannot be read, is not a regular file, is over 64 KB or is damaged gives the defaults too, with
+// one line on standard error, and is to be kept as it is.
+LoadedSettings load_window_settings(const std::filesystem::path& path);
+
+// Writes the whole file anew through a new temporary file of a unique name renamed over it,
+// making the folder if needed; false, with one line on standard error, when it cannot.
 bool save_window_settings(const std::filesystem::path& path, const WindowSettings& settings);
 
 // The file's text for these settings.
