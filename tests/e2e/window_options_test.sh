@@ -1,7 +1,8 @@
 #!/bin/bash
 # The window's options and kept settings in a real window under Xvfb: --scale integer shows 700
 # lines with bars, --fullscreen fills the screen, a full screen chosen with Alt+Enter comes back
-# at the next start, a damaged settings file is one line on standard error, and F12 saves the
+# at the next start, a damaged settings file is one line on standard error and is kept as it is, a
+# window asked larger than the screen is the screen's size at most, and F12 saves the
 # picture shown as a PNG without the game seeing the key.
 #
 # window_options_test.sh VORKA VORKA_SCRIPT VORKA_IMG
@@ -155,7 +156,7 @@ start_vorka full_kept
 leave
 
 # A damaged settings file: one line on standard error, a window of the default size, and the
-# file written whole again on the way out. The default size on this screen is 960 x 720.
+# file left as it was on the way out. The default size on this screen is 960 x 720.
 printf 'fullscreen=1\nwindow=lots\n' > "$settings"
 start_vorka damaged
 [ "$(geometry | cut -d+ -f1)" = 960x720 ] || fail "damaged: the window is $(geometry)"
@@ -163,7 +164,14 @@ leave
 [ "$(wc -l < "$work/damaged.err")" = 1 ] || fail "damaged: said '$(cat "$work/damaged.err")'"
 grep -q "window.conf is damaged at line 2" "$work/damaged.err" ||
     fail "damaged: said '$(cat "$work/damaged.err")'"
-grep -qx 'fullscreen=0' "$settings" && grep -qx "window=960x720" "$settings" ||
-    fail "damaged: the file was not written anew: $(cat "$settings")"
+[ "$(cat "$settings")" = "$(printf 'fullscreen=1\nwindow=lots\n')" ] ||
+    fail "damaged: the file was written over: $(cat "$settings")"
+
+# A window asked for larger than the screen (1280 x 1024) is the screen's size at most.
+rm "$settings"
+start_vorka huge --window 16384x16384
+size=$(geometry | cut -d+ -f1)
+[ "${size%x*}" -le 1280 ] && [ "${size#*x}" -le 1024 ] || fail "huge: the window is $size"
+leave
 
 echo "window options test passed"
