@@ -34,8 +34,8 @@ ScoreEntry default_score_entry(int place);
 // The table as the file holds it.
 ScoreTableBytes score_table_bytes(const ScoreTable& table);
 
-// Opens the score file (score_file_path) with the mode ("rb", "r+b" or "wb"); null when it cannot be opened, and when
-// it is a folder, a symbolic link or anything else but a regular file.
+// Opens the score file (score_file_path) with the mode ("rb", "r+b" or "wb"); null when it cannot
+// be opened, and when it is a folder, a symbolic link or anything else but a regular file.
 FILE* open_score_file(const char* mode);
 
 // Waits until no other program holds the open score file locked, then holds it until it is

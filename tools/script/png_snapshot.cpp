@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include <cstdio>
+
 #include "platform/default_palette.h"
 #include "platform/screen_pages.h"
 
@@ -43,4 +45,17 @@ bool page_png(int page, std::string& bytes) {
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return true;
+}
+
+bool write_page_png(int page, const std::string& path) {
+    std::string bytes;
+    if (!page_png(page, bytes)) {
+        return false;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        return false;
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
 }

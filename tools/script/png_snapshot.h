@@ -5,3 +5,7 @@
 
 // The PNG file's bytes into bytes (which lives outside libpng's jumps); false when libpng fails.
 bool page_png(int page, std::string& bytes);
+
+// The page's PNG written as the file at path, as a test keeps a picture it made; false when it
+// cannot be. (A script's own snap lines write through the output folder instead.)
+bool write_page_png(int page, const std::string& path);
