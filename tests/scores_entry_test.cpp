@@ -167,7 +167,7 @@ TEST_F(ScoreNameEntry, KeysTypedBeforeTheEntryStartsAreNotTaken) {
 TEST_F(ScoreNameEntry, AnEntryMadeMeanwhileByAnotherGameStays) {
     std::filesystem::copy_file(VORKA_IMAGE_FILE, "vorka.img");
     write_bytes(default_file_bytes());
-    mechanics::score = 100;
+    state::score = 100;
     ToolRun other{};
     headless.schedule(headless.now_us() + 10000000, [&other] {
         other = run_tool(
