@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const ScriptLine& line = script.lines[i];
         FUZZ_CHECK(line.kind != ScriptLine::Kind::clock || i == 0);
         FUZZ_CHECK(line.kind != ScriptLine::Kind::wait || line.value >= 0);
-        FUZZ_CHECK(line.kind != ScriptLine::Kind::key || !line.keys.empty());
+        FUZZ_CHECK(line.kind != ScriptLine::Kind::key || line.count > 0);
     }
 
     // Each word of a key line names the key that was read for it.
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::istringstream words(raw);
         std::string word;
         words >> word;  // "key"
-        for (const PcKey& key : line.keys) {
+        for (const PcKey& key : script.keys_of(line)) {
             FUZZ_CHECK(words >> word);
             const auto named = pc_key_named(word);
             FUZZ_CHECK(named && named->character == key.character && named->scan == key.scan);

@@ -21,10 +21,14 @@ class ScheduledInput {
     void take(int64_t now_us, BackendInput& input);
 
   private:
+    // Keys of all entries in one array, so that a script of many short lines costs little more
+    // memory than its keys.
     struct Entry {
         int64_t at_us;
-        std::vector<PcKey> keys;  // empty: a close
+        uint32_t first_key;
+        uint32_t key_count;  // 0: a close
     };
     std::vector<Entry> entries_;  // by moment
+    std::vector<PcKey> keys_;
     size_t next_ = 0;
 };

@@ -16,7 +16,7 @@ ReplayPlan plan_replay(const ParsedScript& script, int64_t calendar_start_us) {
                 break;
             case ScriptLine::Kind::key: {
                 std::vector<PcKey> keys;
-                for (const PcKey& key : line.keys) {
+                for (const PcKey& key : script.keys_of(line)) {
                     keys.push_back(PcKey{key.character, key.scan});
                 }
                 plan.input.type_keys(moment_us, std::move(keys));
@@ -26,7 +26,7 @@ ReplayPlan plan_replay(const ParsedScript& script, int64_t calendar_start_us) {
                 plan.input.close_at(moment_us);
                 break;
             case ScriptLine::Kind::expect:
-                plan.expected = line.path;
+                plan.expected = script.text_of(line);
                 break;
             case ScriptLine::Kind::snap:
             case ScriptLine::Kind::state:

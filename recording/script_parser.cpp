@@ -214,20 +214,25 @@ std::string quoted_word(std::string_view word) {
 ParsedScript parse_script(const std::string& text) {
     ParsedScript script;
     int number = 0;
+    int64_t total_us = 0;
     auto fail = [&](const std::string& why) {
-        script.error_line = number;
-        script.error = why;
-        script.lines.clear();
-        script.line_numbers.clear();
-        script.start = RecordedStart{};
-        return script;
+        ParsedScript failed;
+        failed.error_line = number;
+        failed.error = why;
+        return failed;
     };
+    auto add_text = [&](ScriptLine::Kind kind, const std::string& words) {
+        script.lines.push_back(ScriptLine{kind, 0, static_cast<uint32_t>(script.text.size()),
+                                          static_cast<uint32_t>(words.size())});
+        script.text += words;
+    };
+    std::vector<std::string> args;
     for (size_t start = 0; start < text.size();) {
         const size_t end = std::min(text.find('\n', start), text.size());
         const std::string_view raw(text.data() + start, end - start);
         start = end + 1;
         ++number;
-        std::vector<std::string> args = words_of(raw);
+        args = words_of(raw);
         if (number == 1) {
             script.recorded_by = heading_words(raw);
         }
@@ -258,17 +263,18 @@ ParsedScript parse_script(const std::string& text) {
             if (!seconds) {
                 return fail("clock wants YYYY-MM-DDTHH:MM:SS or YYYY-MM-DDTHH:MM:SS.ffffff");
             }
-            script.lines.push_back(ScriptLine{ScriptLine::Kind::clock, *seconds, {}, {}});
+            script.lines.push_back(ScriptLine{ScriptLine::Kind::clock, *seconds});
         } else if (command == "key") {
-            ScriptLine line{ScriptLine::Kind::key, 0, {}, {}};
+            ScriptLine line{ScriptLine::Kind::key, 0, static_cast<uint32_t>(script.keys.size()), 0};
             for (const std::string& name : args) {
                 auto key = pc_key_named(name);
                 if (!key) {
                     return fail("unknown key " + quoted_word(name));
                 }
-                line.keys.push_back(*key);
+                script.keys.push_back(*key);
+                ++line.count;
             }
-            if (line.keys.empty()) {
+            if (line.count == 0) {
                 return fail("key wants at least one key");
             }
             script.lines.push_back(line);
@@ -277,7 +283,13 @@ ParsedScript parse_script(const std::string& text) {
             if (!duration) {
                 return fail("wait wants a number of seconds");
             }
-            script.lines.push_back(ScriptLine{ScriptLine::Kind::wait, *duration, {}, {}});
+            // Mended: the sum of the waits is bounded, as it is a moment of the emulated clock.
+            if (*duration > SCRIPT_MAX_US - total_us) {
+                return fail("the waits add up to more than " +
+                            std::to_string(SCRIPT_MAX_US / 1000000) + " seconds");
+            }
+            total_us += *duration;
+            script.lines.push_back(ScriptLine{ScriptLine::Kind::wait, *duration});
         } else if (command == "snap" || command == "state") {
             if (args.size() != 1) {
                 return fail(command + " wants one file name");
@@ -287,13 +299,12 @@ ParsedScript parse_script(const std::string& text) {
                             " wants a file name of the output folder, without '/' or '..', not " +
                             quoted_word(args[0]));
             }
-            const auto kind = command == "snap" ? ScriptLine::Kind::snap : ScriptLine::Kind::state;
-            script.lines.push_back(ScriptLine{kind, 0, {}, args[0]});
+            add_text(command == "snap" ? ScriptLine::Kind::snap : ScriptLine::Kind::state, args[0]);
         } else if (command == "close") {
             if (!args.empty()) {
                 return fail("close takes nothing");
             }
-            script.lines.push_back(ScriptLine{ScriptLine::Kind::close, 0, {}, {}});
+            script.lines.push_back(ScriptLine{ScriptLine::Kind::close});
         } else if (command == "expect") {
             std::string words;
             for (const std::string& word : args) {
@@ -302,7 +313,7 @@ ParsedScript parse_script(const std::string& text) {
             if (words.empty()) {
                 return fail("expect wants the words of the final state");
             }
-            script.lines.push_back(ScriptLine{ScriptLine::Kind::expect, 0, {}, words});
+            add_text(ScriptLine::Kind::expect, words);
         } else {
             return fail("unknown command " + quoted_word(command));
         }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,12 +11,16 @@
 #include "platform/pc_keys.h"
 #include "recording/recording_start.h"
 
+// One line: a few bytes of its own, its keys or words held by the script, so that memory grows
+// with a script's length at a small constant.
 struct ScriptLine {
-    enum class Kind { clock, key, wait, snap, state, close, expect };
+    enum class Kind : uint8_t { clock, key, wait, snap, state, close, expect };
     Kind kind;
-    int64_t value = 0;        // clock: calendar microseconds; wait: microseconds
-    std::vector<PcKey> keys;  // key
-    std::string path;         // snap, state; expect: its words
+    int64_t value = 0;  // clock: calendar microseconds; wait: microseconds
+    // key: its keys in ParsedScript::keys; snap, state: the file name in ParsedScript::text;
+    // expect: its words there
+    uint32_t first = 0;
+    uint32_t count = 0;
 };
 
 struct ParsedScript {
@@ -25,9 +30,21 @@ struct ParsedScript {
     std::string recorded_by;
     std::vector<ScriptLine> lines;  // comments, blank lines and the start's lines left out
     std::vector<int> line_numbers;  // 1-based number of each line in the text
+    std::vector<PcKey> keys;
+    std::string text;
     int error_line = 0;  // 1-based number of the first line that cannot be read; 0 if none
     std::string error;
+
+    std::span<const PcKey> keys_of(const ScriptLine& line) const {
+        return {keys.data() + line.first, line.count};
+    }
+    std::string text_of(const ScriptLine& line) const {
+        return text.substr(line.first, line.count);
+    }
 };
+
+// The longest a script may last: the sum of its waits, about 31 years.
+constexpr int64_t SCRIPT_MAX_US = int64_t{1000000000} * 1000000;
 
 ParsedScript parse_script(const std::string& text);
 

@@ -30,7 +30,7 @@ TEST(ScriptParser, ReadsEveryKindOfLine) {
     EXPECT_EQ(script.line_numbers, (std::vector<int>{1, 4, 5, 6, 7}));
     EXPECT_EQ(script.lines[0].kind, ScriptLine::Kind::clock);
     EXPECT_EQ(script.lines[0].value, 1772600767 * int64_t{1000000});
-    const std::vector<PcKey>& keys = script.lines[1].keys;
+    const std::span<const PcKey> keys = script.keys_of(script.lines[1]);
     const std::vector<std::pair<int, int>> expected = {
         {'a', 0},   {'Z', 0},  {'5', 0},  {';', 0}, {13, 0x1C}, {27, 1},
         {32, 0x39}, {8, 0x0E}, {9, 0x0F}, {0, 72},  {0, 80},    {0, 75},
@@ -41,7 +41,7 @@ TEST(ScriptParser, ReadsEveryKindOfLine) {
         EXPECT_EQ(keys[i].scan, expected[i].second) << i;
     }
     EXPECT_EQ(script.lines[2].value, 2500000);
-    EXPECT_EQ(script.lines[3].path, "out.png");
+    EXPECT_EQ(script.text_of(script.lines[3]), "out.png");
     EXPECT_EQ(script.lines[4].kind, ScriptLine::Kind::state);
 }
 
@@ -135,6 +135,18 @@ TEST(ScriptParser, WaitsBeyondWhatADoubleHoldsAreReadWithoutAnException) {
     EXPECT_EQ(tiny.lines[0].value, 0);
     const ParsedScript huge = parse_script("wait 1" + std::string(400, '0') + "\n");
     EXPECT_EQ(huge.error_line, 1);
+}
+
+TEST(ScriptParser, TheWaitsAddUpToABillionSecondsAtMost) {
+    std::string waits;
+    for (int i = 0; i < 1000; ++i) {
+        waits += "wait 1000000\n";
+    }
+    const ParsedScript longest = parse_script(waits);
+    EXPECT_EQ(longest.error_line, 0) << longest.error;
+    const ParsedScript past = parse_script(waits + "# one more\nwait 0.000001\n");
+    EXPECT_EQ(past.error_line, 1002);
+    EXPECT_EQ(past.error, "the waits add up to more than 1000000000 seconds");
 }
 
 class ScriptRun : public ::testing::Test {

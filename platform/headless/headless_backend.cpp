@@ -35,7 +35,7 @@ void HeadlessBackend::observe(int64_t at_us, Observer observer) {
 void HeadlessBackend::run_observers(int64_t now_us, bool idling) {
     while (!observers_.empty() && observers_.front().at_us <= now_us) {
         Observing due = std::move(observers_.front());
-        observers_.erase(observers_.begin());
+        observers_.pop_front();
         due.observer(idling ? std::max(due.at_us, emulated_now_us()) : now_us);
     }
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -94,8 +95,10 @@ class HeadlessBackend : public Backend {
     bool stop_when_events_done_ = true;
     int64_t calendar_start_us_ = DEFAULT_CALENDAR_START * 1000000;
     uint64_t next_order_ = 0;
-    std::vector<Scheduled> events_;     // kept sorted by (at_us, order)
-    std::vector<Observing> observers_;  // by moment, in the order given
+    std::vector<Scheduled> events_;  // kept sorted by (at_us, order)
+    // By moment, in the order given; a deque, so that a script of many state lines takes each off
+    // the front at no cost.
+    std::deque<Observing> observers_;
     ScheduledInput typed_;
     std::vector<Tone> tones_;
     SpeakerTimer speaker_timer_;

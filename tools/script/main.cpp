@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const ParsedScript script = parse_script(text);
+    text = std::string();  // the script's text is not needed while it runs
     if (script.error_line != 0) {
         std::fprintf(stderr, "vorka-script: line %d: %s\n", script.error_line,
                      script.error.c_str());

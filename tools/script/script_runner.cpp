@@ -54,7 +54,7 @@ std::string schedule_lines(const ParsedScript& script, HeadlessBackend& headless
                 break;
             case ScriptLine::Kind::key: {
                 std::vector<PcKey> keys;
-                for (const PcKey& key : line.keys) {
+                for (const PcKey& key : script.keys_of(line)) {
                     keys.push_back(PcKey{key.character, key.scan});
                 }
                 headless.scheduled_input().type_keys(moment_us, std::move(keys));
@@ -64,27 +64,28 @@ std::string schedule_lines(const ParsedScript& script, HeadlessBackend& headless
                 headless.scheduled_input().close_at(moment_us);
                 break;
             case ScriptLine::Kind::expect:
-                expected = line.path;
+                expected = script.text_of(line);
                 break;
             case ScriptLine::Kind::wait:
                 moment_us += line.value;
                 break;
             case ScriptLine::Kind::snap:
-                headless.observe(moment_us, [&folder, path = line.path, number](int64_t) {
-                    std::string png;
-                    if (!page_png(visual_page(), png)) {
-                        throw LineFailure{number, "cannot make the picture"};
-                    }
-                    write_or_fail(folder, path, png, number);
-                });
+                headless.observe(moment_us,
+                                 [&folder, path = script.text_of(line), number](int64_t) {
+                                     std::string png;
+                                     if (!page_png(visual_page(), png)) {
+                                         throw LineFailure{number, "cannot make the picture"};
+                                     }
+                                     write_or_fail(folder, path, png, number);
+                                 });
                 break;
             case ScriptLine::Kind::state:
-                headless.observe(
-                    moment_us, [&headless, &folder, path = line.path, number](int64_t at_us) {
-                        const double seconds = static_cast<double>(at_us) / 1e6;
-                        write_or_fail(folder, path, game_state_json(seconds, headless.sweeps()),
-                                      number);
-                    });
+                headless.observe(moment_us, [&headless, &folder, path = script.text_of(line),
+                                             number](int64_t at_us) {
+                    const double seconds = static_cast<double>(at_us) / 1e6;
+                    write_or_fail(folder, path, game_state_json(seconds, headless.sweeps()),
+                                  number);
+                });
                 break;
         }
     }
