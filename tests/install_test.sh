@@ -183,7 +183,7 @@ if [ "$program" = with-program ]; then
     output=$(env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME SDL_VIDEODRIVER=x11 \
         HOME="$home" "$usr/games/vorka" 2> "$work/no-display.err") || code=$?
     [ "$code" -eq 1 ] || fail "with no display the game gave exit code $code: $(cat "$work/no-display.err")"
-    [ "$output" = "Sorry, this program requires a 640 x 350 VGA graphics mode." ] ||
+    [ "$output" = "Sorry, this program requires a 640 x 350 VGA graphics mode." ] && grep -q "no X or Wayland display" "$work/no-display.err" ||
         fail "with no display the game said: $output"
     cmp -s "$home/.local/share/vorka/vorka.img" "$usr/share/games/vorka/vorka.img" ||
         fail "no vorka.img in the data folder of the real program"

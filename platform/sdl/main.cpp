@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
             return refused;
         }
     } else {
-        record_session(window_backend, setup.record_path);
+        record_session(window_backend, setup.replays_folder, setup.record_path);
     }
     install_backend(&window_backend);
     shell::vorka_main();

@@ -146,5 +146,7 @@ std::string usage_text() {
            "\n"
            "Full screen, the window's size and the scaling are kept between runs in\n"
            "${XDG_DATA_HOME:-$HOME/.local/share}/vorka/window.conf; options override them.\n"
-           "F12 saves a screenshot in the screenshots folder beside it.\n";
+           "F12 saves a screenshot in the screenshots folder beside it, and each session with a\n"
+           "game is recorded in the replays folder there too. The best scores (vorka.dat) and\n"
+           "the image library (vorka.img) are those of the current folder.\n";
 }

@@ -50,7 +50,10 @@ PortSetup port_setup(int argc, char** argv) {
     setup.record_path = options.record_path;
     setup.replay_path = options.replay_path;
     setup.demo = options.demo;
-    setup.screenshot_folder =
-        (folder.empty() ? std::filesystem::path(".") : folder) / "screenshots";
+    // Port: the window's own files live in one place, the data folder, however the program was
+    // started; only the game's score file and image library are those of the current folder.
+    const std::filesystem::path kept = folder.empty() ? std::filesystem::path(".") : folder;
+    setup.screenshot_folder = kept / "screenshots";
+    setup.replays_folder = kept / "replays";
     return setup;
 }

@@ -13,6 +13,7 @@ struct PortSetup {
     bool sound = true;
     std::filesystem::path settings_path;  // empty: nothing is kept
     std::filesystem::path screenshot_folder;
+    std::filesystem::path replays_folder;  // beside the settings and the screenshots
     std::string record_path;  // empty: the session is recorded only into the data folder
     std::string replay_path;  // empty: the player plays
     bool demo = false;        // the demo game is replayed

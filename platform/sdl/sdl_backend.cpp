@@ -1,9 +1,11 @@
 #include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -67,6 +69,32 @@ bool has_render_device() {
     return false;
 }
 
+// A hang-up (the terminal closed) seen by the handler, taken at the next look at the events.
+volatile std::sig_atomic_t hung_up = 0;
+
+void note_hang_up(int) {
+    hung_up = 1;
+}
+
+bool set(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && value[0] != '\0';
+}
+
+// Port: the game says only that it needs a VGA mode; one line on standard error gives the cause.
+void say_why_no_window() {
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+        std::fputs(
+            "vorka: no X or Wayland display to open the window on (neither DISPLAY nor "
+            "WAYLAND_DISPLAY is set)\n",
+            stderr);
+    } else {
+        const char* why = SDL_GetError();
+        std::fprintf(stderr, "vorka: the window cannot be opened: %s\n",
+                     why != nullptr && why[0] != '\0' ? why : "no video driver shows a picture");
+    }
+}
+
 // The local wall clock now, written as if it were UTC, in microseconds.
 int64_t local_calendar_us() {
     timespec now{};
@@ -86,6 +114,12 @@ SdlBackend::SdlBackend(const PortSetup& setup)
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Vorka");
+    // Port: a closed terminal ends the game as SIGTERM and SIGINT do (SDL turns those into a
+    // close of the window), so that a name being typed is kept and the recording ends whole.
+    struct sigaction hang_up {};
+    hang_up.sa_handler = note_hang_up;
+    sigemptyset(&hang_up.sa_mask);
+    sigaction(SIGHUP, &hang_up, nullptr);
     // The environment's SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION still win.
     if (!has_render_device()) {
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
@@ -123,10 +157,15 @@ void SdlBackend::forgive_lag(int64_t now_us) {
 bool SdlBackend::display_available() {
     if (!video_tried_) {
         video_tried_ = true;
-        const QuietStandardError quiet;
-        video_ready_ = video_with_a_picture() && window_.create();
-        if (video_ready_) {
-            gamepad_.start();
+        {
+            const QuietStandardError quiet;
+            video_ready_ = video_with_a_picture() && window_.create();
+            if (video_ready_) {
+                gamepad_.start();
+            }
+        }
+        if (!video_ready_) {
+            say_why_no_window();
         }
     }
     return video_ready_;
@@ -257,6 +296,9 @@ void SdlBackend::take_typed_keys() {
 }
 
 void SdlBackend::serve(bool at_once) {
+    if (hung_up != 0) {
+        request_close();
+    }
     const int64_t real = real_us();
     if (at_once || real - last_pump_us_ >= PUMP_INTERVAL_US) {
         last_pump_us_ = real;

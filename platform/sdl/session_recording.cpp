@@ -1,6 +1,8 @@
 #include "platform/sdl/session_recording.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,28 +82,82 @@ void start_recording(std::vector<File> files) {
         game_check_words, recording_start_lines());
 }
 
-// replays/ of the current folder, made if missing; -1 when it is a link or cannot be had.
-int open_replays_folder() {
-    ::mkdir(REPLAYS_FOLDER, 0755);
-    const int fd = ::open(REPLAYS_FOLDER, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+// The folder of the recordings, made with the folders above it if missing; -1 when it is a link
+// or cannot be had.
+int open_replays_folder(const fs::path& replays) {
+    std::error_code error;
+    fs::create_directories(replays.parent_path(), error);
+    ::mkdir(replays.c_str(), 0755);
+    const int fd = ::open(replays.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0 && (errno == ELOOP || errno == ENOTDIR)) {
         std::fprintf(stderr,
                      "vorka: %s is not a folder of its own; the session is not kept there\n",
-                     REPLAYS_FOLDER);
+                     replays.c_str());
     }
     return fd;
 }
 
-// A fresh folder for the replay, with a copy of the image library and the score file the
-// recording started with (a copy of the current folder's, when the recording does not say).
+constexpr const char* REPLAY_FOLDER_PREFIX = "vorka-replay-";
+constexpr const char* REPLAYED_FILES[] = {"vorka.img", "vorka.dat"};
+
+// Removes what replays killed before their end (kill -9) left in the temporary folder: folders
+// of the replays' name, of this user, whose lock no running replay holds. Only the files a replay
+// makes are deleted, never through a link, and a folder holding anything else stays.
+void remove_stale_replay_folders(const fs::path& temporary) {
+    const int parent = ::open(temporary.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* listing = parent >= 0 ? ::fdopendir(::dup(parent)) : nullptr;
+    while (listing != nullptr) {
+        const dirent* entry = ::readdir(listing);
+        if (entry == nullptr) {
+            break;
+        }
+        const std::string name = entry->d_name;
+        if (!name.starts_with(REPLAY_FOLDER_PREFIX)) {
+            continue;
+        }
+        const int folder =
+            ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat status {};
+        if (folder >= 0 && ::fstat(folder, &status) == 0 && status.st_uid == ::getuid() &&
+            ::flock(folder, LOCK_EX | LOCK_NB) == 0) {
+            for (const char* file : REPLAYED_FILES) {
+                ::unlinkat(folder, file, 0);
+            }
+            ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
+        }
+        if (folder >= 0) {
+            ::close(folder);
+        }
+    }
+    if (listing != nullptr) {
+        ::closedir(listing);
+    }
+    if (parent >= 0) {
+        ::close(parent);
+    }
+}
+
+// A fresh folder for the replay, locked for as long as the program runs, with a copy of the image
+// library and the score file the recording started with (a copy of the current folder's, when
+// the recording does not say).
 bool enter_replay_folder(const RecordedStart& start) {
     std::error_code error;
     const fs::path from = fs::current_path(error);
-    std::string pattern = (fs::temp_directory_path(error) / "vorka-replay-XXXXXX").string();
-    if (error || mkdtemp(pattern.data()) == nullptr) {
+    const fs::path temporary = fs::temp_directory_path(error);
+    if (error) {
+        return false;
+    }
+    remove_stale_replay_folders(temporary);
+    std::string pattern = (temporary / (std::string(REPLAY_FOLDER_PREFIX) + "XXXXXX")).string();
+    if (mkdtemp(pattern.data()) == nullptr) {
         return false;
     }
     const fs::path folder = pattern;
+    // Held open to the end: the lock tells a later replay that this folder is in use.
+    const int lock = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (lock < 0 || ::flock(lock, LOCK_EX) != 0) {
+        return false;
+    }
     auto copy = [&](const char* name) {
         if (fs::exists(from / name, error)) {
             fs::copy_file(from / name, folder / name, error);
@@ -128,7 +184,7 @@ void leave_replay_folder() {
 
 }  // namespace
 
-void record_session(SdlBackend& backend, const std::string& also_to) {
+void record_session(SdlBackend& backend, const fs::path& replays, const std::string& also_to) {
     std::string stamp = calendar_text(backend.calendar_start_us() / 1000000 * 1000000);
     std::replace(stamp.begin(), stamp.end(), ':', '-');
     struct KeptRecording {
@@ -136,7 +192,7 @@ void record_session(SdlBackend& backend, const std::string& also_to) {
         struct stat made {};
     };
     auto kept = std::make_shared<KeptRecording>();
-    backend.set_display_opened([stamp, also_to, kept] {
+    backend.set_display_opened([stamp, replays, also_to, kept] {
         std::vector<File> files;
         if (!also_to.empty()) {
             if (File file = open_named_recording(also_to)) {
@@ -144,7 +200,7 @@ void record_session(SdlBackend& backend, const std::string& also_to) {
             }
         }
         // The player's own copy: trouble with it is not worth a word.
-        if (const int folder = open_replays_folder(); folder >= 0) {
+        if (const int folder = open_replays_folder(replays); folder >= 0) {
             const NewRecording made = create_recording(folder, stamp);
             if (made.fd >= 0 && ::fstat(made.fd, &kept->made) == 0) {
                 kept->file_name = made.file_name;
@@ -159,11 +215,11 @@ void record_session(SdlBackend& backend, const std::string& also_to) {
     });
     // Port: a session in which no game was started is not kept, so that quick launches never
     // push the games out of the folder.
-    backend.set_exit_check([kept](int code) {
+    backend.set_exit_check([replays, kept](int code) {
         const int folder =
             kept->file_name.empty() || random_seeded()
                 ? -1
-                : ::open(REPLAYS_FOLDER, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                : ::open(replays.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         struct stat now {};
         if (folder >= 0 &&
             ::fstatat(folder, kept->file_name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
@@ -181,10 +237,19 @@ namespace {
 
 // Sets the backend up to replay the text of a recording; name says which in a message.
 int replay_text(SdlBackend& backend, const std::string& text, const std::string& name) {
+    std::string why;
     const ParsedScript script = parse_script(text);
     if (script.error_line != 0) {
         std::fprintf(stderr, "vorka: %s: line %d: %s\n", name.c_str(), script.error_line,
                      script.error.c_str());
+        return 2;
+    }
+    // Port: refused before any window opens, as the game would only say it cannot start.
+    if (const int library = open_regular_file("vorka.img", O_RDONLY, why); library >= 0) {
+        ::close(library);
+    } else {
+        std::fprintf(stderr, "vorka: cannot replay without vorka.img in this folder: %s\n",
+                     why.c_str());
         return 2;
     }
     ReplayPlan plan = plan_replay(script, backend.calendar_start_us());

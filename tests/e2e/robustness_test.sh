@@ -1,8 +1,9 @@
 #!/bin/bash
 # The real program in a real window, where a player's desktop can let it down: no sound device,
-# and the window closed in the middle of a game, while a name is typed and at the "Exit Vorka?"
-# prompt. Each way ends with exit code 1 within moments of the close, says nothing, and leaves the
-# score file whole: as the replay of the session's own recording (in replays/) leaves it.
+# and the window closed in the middle of a game, while a name is typed (also by a hang-up of the
+# terminal) and at the "Exit Vorka?" prompt. Each way ends with exit code 1 within moments of the
+# close, says nothing, and leaves the score file whole: as the replay of the session's own
+# recording (in replays/ of the data folder) leaves it.
 #
 # robustness_test.sh VORKA VORKA_SCRIPT VORKA_IMG CLOSE_WINDOW
 set -euo pipefail
@@ -28,11 +29,12 @@ start_vorka() {
     cp "$library" "$folder/"
     [ -z "$scores" ] || cp "$scores" "$folder/vorka.dat"
     cp "$folder/vorka.dat" "$work/$case_name.start.dat" 2> /dev/null || true
-    (cd "$folder" && exec env TZ=UTC "$@" "$vorka" > "$folder.out" 2> "$folder.err") &
+    (cd "$folder" && exec env TZ=UTC XDG_DATA_HOME="$folder/data" "$@" "$vorka" > "$folder.out" \
+        2> "$folder.err") &
     game_pid=$!
     wait_for_window "$folder.out" "$folder.err"
     xdotool windowfocus --sync "$window"
-    recording=$(ls "$folder"/replays/*.vorka)
+    recording=$(ls "$folder"/data/vorka/replays/*.vorka)
     start_planning
 }
 
@@ -153,6 +155,23 @@ close_and_expect_silent_exit
 grep -q '^close' "$recording" || fail "the recording does not hold the close"
 expect_replayed_scores
 grep -qa 'ab        ' "$folder/vorka.dat" || fail "the entry lost the name typed so far"
+
+# The terminal closed (SIGHUP) while the name is typed: as a close of the window, the name typed
+# so far kept and the recording ended whole.
+start_vorka hung_up_in_name ""
+start_game
+drop_block
+timed_press Escape
+sleep 1.5
+wait_until_still
+xdotool key c d
+sleep 0.3
+kill -HUP "$game_pid"
+expect_silent_exit
+grep -q '^close' "$recording" && grep -q '^expect ' "$recording" ||
+    fail "the recording was cut off by the hang-up"
+expect_replayed_scores
+grep -qa 'cd        ' "$folder/vorka.dat" || fail "the hang-up lost the name typed so far"
 
 # Closed at the prompt, with a score file longer than the table: the table holds the named entry
 # and the bytes after it are untouched.

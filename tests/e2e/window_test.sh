@@ -37,8 +37,9 @@ expect_output() {
     fi
 }
 
-# Without a display: one line of refusal, exit code 1, nothing else said (the libraries' own
-# complaints included), nothing touched. The rest of the arguments set the environment.
+# Without a display: the game's line of refusal, exit code 1, one line on standard error that
+# names the cause and nothing else said (the libraries' own complaints included), nothing
+# touched. The rest of the arguments set the environment.
 refused_without_display() {
     local name=$1
     shift
@@ -47,7 +48,8 @@ refused_without_display() {
     (cd "$work/$name" && env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR "$@" "$vorka" \
         > "$work/$name.out" 2> "$work/$name.err") || game_code=$?
     expect_output "$name" 1 "Sorry, this program requires a 640 x 350 VGA graphics mode."
-    [ ! -s "$work/$name.err" ] || fail "$name: wrote to standard error '$(cat "$work/$name.err")'"
+    [ "$(cat "$work/$name.err")" = "vorka: no X or Wayland display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)" ] ||
+        fail "$name: wrote to standard error '$(cat "$work/$name.err")'"
     [ -z "$(ls -A "$work/$name")" ] || fail "$name: vorka left files behind"
 }
 refused_without_display no_display_x11 SDL_VIDEODRIVER=x11
