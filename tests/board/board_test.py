@@ -223,13 +223,17 @@ def refusals(board, recording):
          422, "does not end at the recording's expect line"),
         ("cut short", cut, 422, "does not end at the recording's expect line"),
         ("no expect line", body, 422, "no expect line"),
+        # vorka-script's own parser refuses them first: a script writes only into its folder.
         ("a state line with an absolute path", before_first_wait(recording, "state /tmp/x.json"), 422,
-         "writes no files"),
-        ("a snap line leaving its folder", before_first_wait(recording, "snap ../x.png"), 422, "writes no files"),
+         "file name of the output folder"),
+        ("a snap line leaving its folder", before_first_wait(recording, "snap ../x.png"), 422,
+         "file name of the output folder"),
         ("an unreadable line with escapes", "wait 1\n\x1b[2Jboom\nexpect x\n", 422, "line 2"),
         ("bytes that are no text", b"\x00\xff\xfe" * 1000, 422, "line 1"),
         ("waits that overflow the clock", "wait 999999999999\n" * 20 + "expect x\n", 422, ""),
-        ("never ends", "wait 999999\n" * 2000 + "expect x\n", 422, "stopped at its limit"),
+        ("never ends", "wait 999999\n" * 900 + "expect x\n", 422, "stopped at its limit"),
+        ("waits past the clock's bound", "wait 999999\n" * 2000 + "expect x\n", 422,
+         "the waits add up to more than"),
         ("over 1 MB", "# " + "x" * (1024 * 1024) + "\n" + recording, 413, ""),
     ]
     for what, text, want_status, want_reason in cases:
