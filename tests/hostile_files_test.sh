@@ -14,7 +14,12 @@ make_library=$(realpath "$2")
 vorka=$(realpath "$3")
 library=$(realpath "$4")
 address_limit="ulimit -v 1000000"
-[ "${5:-}" = --no-address-limit ] && address_limit=true
+window_program=("$vorka")
+if [ "${5:-}" = --no-address-limit ]; then
+    address_limit=true
+    # As for the window's own tests: SDL's D-Bus leaks cannot be told from ours.
+    window_program=(env "ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0" "$vorka")
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -91,7 +96,7 @@ for kind in folder fifo zero dangling huge; do
     words=("it is a folder" "it is not a regular file" "it is not a regular file" "No such file" "more than the 67108864 allowed")
     case $kind in folder) i=0 ;; fifo) i=1 ;; zero) i=2 ;; dangling) i=3 ;; huge) i=4 ;; esac
     check "vorka-script's script" $kind game.vorka 2 "${words[$i]}" "$script_tool" game.vorka
-    check "vorka --replay's recording" $kind game.vorka 2 "${words[$i]}" "$vorka" --replay game.vorka
+    check "vorka --replay's recording" $kind game.vorka 2 "${words[$i]}" "${window_program[@]}" --replay game.vorka
 done
 prepare link game.vorka
 cp "$work/leave.script" "$case_dir/notes.txt"
@@ -129,7 +134,7 @@ check "vorka.dat missing" unwritable vorka.dat 0 "" "$script_tool" g.script
 # is whatever it holds.
 for kind in folder fifo zero dangling huge; do
     prepare $kind data/vorka/window.conf
-    check "window.conf" $kind data/vorka/window.conf 1 "using the default window settings and leaving the file as it is" "$vorka" --no-sound
+    check "window.conf" $kind data/vorka/window.conf 1 "using the default window settings and leaving the file as it is" "${window_program[@]}" --no-sound
 done
 
 # The PCX input of vorka-make-library: refused, and the library it would replace left whole.
