@@ -35,7 +35,7 @@ void check_plan(const ParsedScript& script) {
         closes += line.kind == ScriptLine::Kind::close ? 1 : 0;
     }
     ReplayPlan plan = plan_replay(script, 0);
-    std::vector<TypedKey> handed;
+    std::vector<PcKey> handed;
     size_t closes_handed = 0;
     int64_t last_us = 0;
     while (const auto next_us = plan.input.next_us()) {
@@ -52,7 +52,7 @@ void check_plan(const ParsedScript& script) {
     size_t at = 0;
     for (const ScriptLine& line : script.lines) {
         if (line.kind == ScriptLine::Kind::key) {
-            for (const ScriptKey& key : script.keys_of(line)) {
+            for (const PcKey& key : script.keys_of(line)) {
                 FUZZ_CHECK(handed[at].character == key.character && handed[at].scan == key.scan);
                 ++at;
             }
