@@ -11,8 +11,8 @@
 
 #include "fuzz/fuzz_session.h"
 #include "tools/script/output_folder.h"
-#include "tools/script/replay_plan.h"
-#include "tools/script/script_parser.h"
+#include "recording/replay_plan.h"
+#include "recording/script_parser.h"
 #include "tools/script/script_runner.h"
 #include "tools/title/image_library_pack.h"
 #include "tools/title/pcx_encode.h"
