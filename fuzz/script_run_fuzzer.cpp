@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "fuzz/fuzz_session.h"
-#include "tools/script/output_folder.h"
 #include "recording/replay_plan.h"
 #include "recording/script_parser.h"
+#include "tools/script/output_folder.h"
 #include "tools/script/script_runner.h"
 #include "tools/title/image_library_pack.h"
 #include "tools/title/pcx_encode.h"

@@ -21,11 +21,11 @@
 #include "platform/sdl/replay_folder.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/session_recorder.h"
+#include "recording/recording_limits.h"
 #include "recording/recording_start.h"
 #include "recording/replay_plan.h"
 #include "recording/script_parser.h"
 #include "recording/session_check.h"
-#include "recording/recording_limits.h"
 
 namespace fs = std::filesystem;
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "tools/script/output_folder.h"
 #include "recording/script_parser.h"
+#include "tools/script/output_folder.h"
 
 // Snap and state lines write into folder. The program's exit code, 0 when the script ran out first,
 // 2 when a line could not be carried out (reported on standard error with its number), or 3 when
