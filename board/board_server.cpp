@@ -130,7 +130,14 @@ BoardServer::BoardServer(const BoardOptions& options, Store& store, VerifierPool
 }
 
 bool BoardServer::listen() {
-    return server_.listen(options_.listen.c_str(), options_.port);
+    if (!server_.bind_to_port(options_.listen, options_.port)) {
+        return false;
+    }
+    // The library listens with a backlog of 5; a burst of clients needs a longer one.
+    if (listening_socket_ >= 0) {
+        ::listen(listening_socket_, LISTEN_BACKLOG);
+    }
+    return server_.listen_after_bind();
 }
 
 void BoardServer::stop() {

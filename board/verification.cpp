@@ -52,7 +52,7 @@ Outcome judge_replay(const ReplayRun& run, const ReplayLimits& limits) {
                            std::to_string(static_cast<int>(limits.wall_seconds)) + " seconds");
         case ReplayRun::End::signalled:
             return refused("the replay failed (signal " + std::to_string(run.signal) +
-                           "), beyond its memory or file limit");
+                           "), beyond its memory or file limit: " + first_error_line(run.errors));
         case ReplayRun::End::exited:
             break;
     }

@@ -26,9 +26,10 @@ import urllib.parse
 import urllib.request
 
 BOARD, SCRIPT, BOT, IMAGE, ENGINE, PG_BIN = sys.argv[1:7]
-ADDRESS_LIMIT = [] if "--no-address-limit" in sys.argv else ["--replay-memory-mb", "512"]
+ADDRESS_LIMIT = ["--replay-memory-mb", "0" if "--no-address-limit" in sys.argv else "512"]
 ADMIN_TOKEN = "test-admin-token-0123456789"
 SKIP = 77
+HERE = os.path.dirname(os.path.abspath(__file__))
 WORK = tempfile.mkdtemp(prefix="vorka-board-test-")
 failures = []
 
@@ -107,6 +108,10 @@ class Board:
 
     def start(self):
         env = dict(os.environ, VORKA_BOARD_ADMIN_TOKEN=ADMIN_TOKEN)
+        # Under LeakSanitizer: the leak of libpq's that a broken connection leaves.
+        env["LSAN_OPTIONS"] = ":".join(filter(None, [
+            env.get("LSAN_OPTIONS"), "suppressions=" + os.path.join(HERE, "lsan.supp"),
+            "print_suppressions=0"]))
         self.log = open(os.path.join(WORK, "board-%d.log" % self.port), "a")
         self.process = subprocess.Popen(
             [BOARD, "--port", str(self.port), "--database", self.database, "--vorka-script",
