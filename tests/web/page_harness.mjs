@@ -47,7 +47,7 @@ export function nativeSnapshot(name, script, files = {}) {
   return rgba.stdout;
 }
 
-function freePort() {
+export function freePort() {
   return new Promise((resolve) => {
     const server = net.createServer();
     server.listen(0, '127.0.0.1', () => {

@@ -3,16 +3,17 @@
 // same moment, pixel for pixel; the sound that reaches the page's audio output must be the
 // game's sweep.
 //
-// node page_test.mjs PAGE_DIR VORKA_SCRIPT VORKA_IMG NPM_DIR TWO_LAYERS_REPLAY
+// node page_test.mjs PAGE_DIR VORKA_SCRIPT VORKA_IMG NPM_DIR TWO_LAYERS_REPLAY [VORKA_BOARD]
+import { spawn } from 'node:child_process';
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  CLOCK, cleanups, expectPicture, fail, nativeSnapshot, pictureBytes, press, runTest, scoreFileWithName,
-  scratch, serve, storedScoreFile,
+  CLOCK, cleanups, expectPicture, fail, freePort, nativeSnapshot, pictureBytes, press, runTest,
+  scoreFileWithName, scratch, serve, storedScoreFile,
 } from './page_harness.mjs';
 
-const [pageDir, vorkaScript, library, npmDir, twoLayers] =
+const [pageDir, vorkaScript, library, npmDir, twoLayers, vorkaBoard] =
   process.argv.slice(2).map((arg) => path.resolve(arg));
 const puppeteer = createRequire(path.join(path.resolve(npmDir), 'package.json'))('puppeteer-core');
 
@@ -574,4 +575,63 @@ async function main() {
   console.log('ok: nothing in the console');
 }
 
-await runTest(vorkaScript, library, main);
+// A session ended in a fresh browser is submitted to a vorka-board that allows the page's origin,
+// which replays it and puts it on the board.
+async function submitToTheBoard(base) {
+  const port = await freePort();
+  const origin = base.replace(/\/$/, '');
+  const board = spawn(vorkaBoard, ['--port', String(port), '--database', scratch('board.sqlite'),
+    '--vorka-script', vorkaScript, '--image', library, '--temp', scratch(''), '--workers', '1',
+    '--page-origin', origin, '--replay-memory-mb', '0'], { stdio: 'ignore' });
+  cleanups.push(() => board.kill());
+  const address = `http://127.0.0.1:${port}`;
+  for (let i = 0; i < 100; ++i) {
+    try {
+      if ((await fetch(`${address}/health`)).ok) {
+        break;
+      }
+    } catch (error) {
+      // not listening yet
+    }
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  const browser = await launch();
+  const page = await openPage(browser, `${base}?clock=${CLOCK}&board=${address}`);
+  await page.waitForFunction(() => window.vorkaPage.firstPictureMs, { timeout: 5000 });
+  await new Promise((resolve) => setTimeout(resolve, 7000));
+  if (await page.$eval('#board', (element) => !element.hidden)) {
+    fail('"Submit to the board" is offered before the session has ended');
+  }
+  await press(page, 'Enter');
+  await new Promise((resolve) => setTimeout(resolve, 2500));
+  await press(page, 'Space');
+  await new Promise((resolve) => setTimeout(resolve, 2000));
+  await press(page, 'Escape');
+  await new Promise((resolve) => setTimeout(resolve, 4000));
+  await page.keyboard.type('Web');
+  await press(page, 'Enter');
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  await press(page, 'KeyY');
+  await page.waitForSelector('#board:not([hidden])', { timeout: 10000 });
+  await page.type('#board-name', 'Web Player');
+  await page.click('#submit-board');
+  await page.waitForFunction(() => /^On the board/.test(document.getElementById('board-answer').textContent),
+    { timeout: 20000 }).catch(async () => fail(`the board's answer on the page: ${
+    await page.$eval('#board-answer', (element) => element.textContent)}`));
+  const shown = await (await fetch(`${address}/api/board`)).json();
+  if (shown.entries.length !== 1 || shown.entries[0].name !== 'Web Player' || shown.entries[0].score <= 0) {
+    fail(`the board does not show the page's game: ${JSON.stringify(shown)}`);
+  }
+  console.log(`ok: the page's game is on the board with ${shown.entries[0].score} points`);
+  await browser.close();
+  if (problems.length > 0) {
+    fail(`the page's console reported:\n  ${problems.join('\n  ')}`);
+  }
+}
+
+await runTest(vorkaScript, library, async () => {
+  await main();
+  if (vorkaBoard) {
+    await submitToTheBoard((await serve(pageDir)).base);
+  }
+});

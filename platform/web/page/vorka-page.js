@@ -1,6 +1,7 @@
 // The page around the game: the picture, the keys, the sound, the score file in the browser's
 // storage, recording and replay, and full screen, each in a module of its own; this one joins
 // them to the game's runs (game.js).
+import { createBoardOffer } from './board.js';
 import { createFullScreen } from './full-screen.js';
 import { createGame } from './game.js';
 import { KEY_DOWN, listenForKeys } from './keys.js';
@@ -18,6 +19,12 @@ const picture = createPicture(screen, view);
 const sound = createSound(document.getElementById('sound-on'));
 const recording = createRecording(document.getElementById('save-replay'));
 const fullScreen = createFullScreen(screen, view, document.getElementById('full-screen'));
+const board = createBoardOffer({
+  box: document.getElementById('board'),
+  name: document.getElementById('board-name'),
+  submit: document.getElementById('submit-board'),
+  answer: document.getElementById('board-answer'),
+}, recording.text);
 let endedCode = null;
 let replaying = false;
 
@@ -33,6 +40,9 @@ function ended(code) {
     : code === 2 ? 'The replay cannot be read. Enter starts the game.'
       : code === 3 ? 'The replay ends in another state than recorded. Enter starts the game.'
         : 'The replay has ended. Enter starts the game.');
+  if (!replaying) {
+    board.offer();
+  }
 }
 
 const game = createGame({
@@ -44,6 +54,7 @@ const game = createGame({
 
 function start(replayText = null) {
   endedCode = null;
+  board.hide();
   replaying = replayText !== null;
   replayNote.hidden = !replaying;
   say('');
