@@ -32,6 +32,7 @@ SKIP = 77
 HERE = os.path.dirname(os.path.abspath(__file__))
 WORK = tempfile.mkdtemp(prefix="vorka-board-test-")
 failures = []
+started_boards = []  # stopped at the end whatever happened
 
 
 def check(condition, what):
@@ -104,6 +105,7 @@ class Board:
         self.port = port or free_port()
         self.database = database
         self.extra = list(extra)
+        started_boards.append(self)
         self.start()
 
     def start(self):
@@ -436,6 +438,9 @@ def main():
         else:
             rate_limited(database, recordings[1])
     finally:
+        for board in started_boards:
+            if board.process.poll() is None:
+                board.stop(kill=True)
         if pg:
             pg.stop()
     if not failures:
