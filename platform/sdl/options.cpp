@@ -139,7 +139,8 @@ std::string usage_text() {
            "integer  the largest whole multiple of 350 lines, with bars\n" + scale_modes +
            "smooth   plain linear scaling\n" + help_line("--no-sound", "play without sound") +
            help_line("--record FILE", "record the session as a vorka-script") +
-           help_line("--replay FILE", "replay a recorded session") +
+           help_line("--replay FILE",
+                     "replay a recorded session (a file, or its link to the page)") +
            help_line("--demo", "watch a game played by vorka-bot (a replay)") +
            help_line("--help", "show this help and exit") +
            help_line("--version", "show the version and exit") +

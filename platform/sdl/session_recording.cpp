@@ -22,6 +22,7 @@
 #include "platform/sdl/sdl_backend.h"
 #include "platform/session_recorder.h"
 #include "recording/recording_limits.h"
+#include "recording/recording_link.h"
 #include "recording/recording_start.h"
 #include "recording/replay_plan.h"
 #include "recording/script_parser.h"
@@ -271,6 +272,13 @@ int replay_text(SdlBackend& backend, const std::string& text, const std::string&
 int replay_session(SdlBackend& backend, const std::string& path) {
     std::string text;
     std::string why;
+    if (is_recording_link(path)) {
+        if (!read_recording_link(path, text, why)) {
+            std::fprintf(stderr, "vorka: %s\n", why.c_str());
+            return 2;
+        }
+        return replay_text(backend, text, "the link");
+    }
     if (!read_regular_file(path, RECORDING_MAX_BYTES, text, why)) {
         std::fprintf(stderr, "vorka: cannot read %s: %s\n", quoted_word(path).c_str(), why.c_str());
         return 2;

@@ -16,6 +16,7 @@ add_library(web_zlib STATIC
   ${zlib_dir}/uncompr.c ${zlib_dir}/zutil.c)
 target_include_directories(web_zlib PUBLIC ${zlib_dir})
 target_compile_options(web_zlib PRIVATE -w)
+add_library(ZLIB::ZLIB ALIAS web_zlib)
 
 set(png_config ${CMAKE_CURRENT_BINARY_DIR}/web_png)
 configure_file(${png_dir}/scripts/pnglibconf.h.prebuilt ${png_config}/pnglibconf.h COPYONLY)

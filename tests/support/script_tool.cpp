@@ -12,11 +12,15 @@
 
 ToolRun run_tool(const std::string& script_text, const std::string& options) {
     std::ofstream("test.script") << script_text;
+    return run_tool_on("test.script", options);
+}
+
+ToolRun run_tool_on(const std::string& argument, const std::string& options) {
     // A runner in the environment may stand in front of the tool: the web build's check runs
     // every script of the suite through both builds of the tool that way.
     const char* runner = std::getenv("VORKA_SCRIPT_RUNNER");
     const std::string command = (runner != nullptr ? std::string(runner) + " " : std::string()) +
-                                VORKA_SCRIPT_TOOL + " " + options + " test.script 2>&1";
+                                VORKA_SCRIPT_TOOL + " " + options + " '" + argument + "' 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     std::string output;
     char buffer[256];

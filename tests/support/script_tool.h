@@ -13,6 +13,9 @@ struct ToolRun {
 // Runs vorka-script on the script text in the current folder, with the options before the
 // script's name (such as "--output shots").
 ToolRun run_tool(const std::string& script_text, const std::string& options = "");
+// Runs vorka-script in the current folder with the options and then the argument (a link, a
+// file's name).
+ToolRun run_tool_on(const std::string& argument, const std::string& options = "");
 
 // The palette index of every pixel of a snapshot, row by row; empty if it cannot be read.
 std::vector<uint8_t> read_snapshot(const std::string& path);

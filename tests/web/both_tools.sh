@@ -5,7 +5,7 @@
 # (snapshots by their pixels, every other file by its bytes).
 # The native run's output and exit code go back to the test.
 #
-# both_tools.sh NATIVE_TOOL [OPTION]... SCRIPT   (with VORKA_WEB_TOOL and VORKA_COMPARE_LOG set)
+# both_tools.sh NATIVE_TOOL [OPTION]... SCRIPT|LINK   (with VORKA_WEB_TOOL and VORKA_COMPARE_LOG set)
 set -uo pipefail
 native=$1
 shift
@@ -18,6 +18,11 @@ web_code=$?
 "$native" "$@" > "$copy/native.out" 2>&1
 native_code=$?
 cat "$copy/native.out"
+
+# The script's text: the file's, or the argument itself when it is a link.
+script_text() {
+    if [ -f "$script" ]; then cat "$script"; else printf '%s\n' "$script"; fi
+}
 
 differences=()
 [ "$web_code" = "$native_code" ] || differences+=("exit code $web_code, native $native_code")
@@ -33,11 +38,11 @@ while IFS= read -r line; do
 done < <(diff -rq "$copy/here" . 2>&1)
 {
     if [ ${#differences[@]} -eq 0 ]; then
-        echo "same: $(cksum < "$script" | cut -d' ' -f1) $(ls | tr '\n' ' ')"
+        echo "same: $(script_text | cksum | cut -d' ' -f1) $(ls | tr '\n' ' ')"
     else
         echo "DIFFERENT in $PWD:"
         printf '  %s\n' "${differences[@]}"
-        sed 's/^/  | /' "$script"
+        script_text | sed 's/^/  | /'
     fi
 } >> "$VORKA_COMPARE_LOG"
 exit "$native_code"

@@ -1,11 +1,12 @@
 // vorka-script [--output FOLDER] [--final-state FILE] SCRIPT: the game on the headless backend,
-// driven by a script.
+// driven by a script (a file, or a recording's link to the page).
 #include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "platform/regular_file.h"
 #include "recording/recording_limits.h"
+#include "recording/recording_link.h"
 #include "recording/script_parser.h"
 #include "tools/script/script_runner.h"
 
@@ -40,7 +41,12 @@ int main(int argc, char** argv) {
     }
     std::string text;
     std::string why;
-    if (!read_regular_file(script_path, RECORDING_MAX_BYTES, text, why)) {
+    if (is_recording_link(script_path)) {
+        if (!read_recording_link(script_path, text, why)) {
+            std::fprintf(stderr, "vorka-script: %s\n", why.c_str());
+            return 2;
+        }
+    } else if (!read_regular_file(script_path, RECORDING_MAX_BYTES, text, why)) {
         std::fprintf(stderr, "vorka-script: cannot read %s: %s\n", quoted_word(script_path).c_str(),
                      why.c_str());
         return 2;
