@@ -45,7 +45,8 @@ fi
 # crash leaves the input in build/fuzzers/artifacts, to be kept in tests/data/fuzz/<harness>/.
 cmake --preset fuzzers
 cmake --build --preset fuzzers
-harnesses=(image_library score_file script_parser script_run window_settings options)
+harnesses=(image_library score_file script_parser script_run window_settings options
+           recording_link)
 pids=()
 for harness in "${harnesses[@]}"; do
     mkdir -p "build/fuzzers/corpus/$harness" build/fuzzers/artifacts
