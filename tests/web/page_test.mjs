@@ -4,7 +4,7 @@
 // game's sweep.
 //
 // node page_test.mjs PAGE_DIR VORKA_SCRIPT VORKA_IMG NPM_DIR TWO_LAYERS_REPLAY [VORKA_BOARD]
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -406,7 +406,8 @@ async function main() {
   await expectPicture(page, title, 'the title');
   await expectPicture(page, menu, 'the main menu');
 
-  // A game of one dropped block, ended with Esc; the score goes into the table under a name.
+  // A game of one dropped block, ended with Esc; the score goes into the table under a name. Its
+  // n would answer "Exit Vorka?" where the score does not qualify (the replay below).
   await press(page, 'Enter');
   await new Promise((resolve) => setTimeout(resolve, 2500));
   await press(page, 'ArrowRight', 'KeyQ');
@@ -423,10 +424,10 @@ async function main() {
   await new Promise((resolve) => setTimeout(resolve, 2000));
   await press(page, 'Escape');
   await new Promise((resolve) => setTimeout(resolve, 4000));
-  await page.keyboard.type('Web');
+  await page.keyboard.type('Wen');
   await press(page, 'Enter');
   // The table is written when the entry begins and again with the name.
-  const scoreFile = await scoreFileWithName(page, 'Web');
+  const scoreFile = await scoreFileWithName(page, 'Wen');
 
   // The session's recording, replayed by the native tool, ends on the picture the page shows:
   // the whole session went exactly as it would headless.
@@ -446,6 +447,55 @@ async function main() {
   console.log(`ok: the hidden page's ${longest} s were forgiven`);
   await expectPicture(page, nativeSnapshot('session', `${recording}wait 3\n`),
     'the session replayed by the native tool');
+
+  // "Share" copies a link of the session; opened in a new browser it plays the session at once
+  // (hurried with Tab) to the same picture as the native tool, and writes no score file there;
+  // vorka-script plays the same link; a cut and a damaged link say so on the page.
+  await page.browserContext().overridePermissions(base,
+    ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+  await page.click('#share');
+  await page.waitForFunction(() => document.getElementById('share-link').value !== '');
+  const link = await page.$eval('#share-link', (field) => field.value);
+  const copied = await page.evaluate(() => navigator.clipboard.readText());
+  if (copied !== link || !link.startsWith(`${base}#replay=1.`)) {
+    fail(`the link shown is not the one copied, or not to the page: ${link.slice(0, 100)} / ${
+      copied.slice(0, 100)}`);
+  }
+  const { readRecordingLink } = await import(new URL(path.join(pageDir, 'replay-link.js'),
+    'file://').href);
+  const linked = await readRecordingLink(link);
+  if (linked.text === undefined || !linked.text.startsWith(recording.split('\nwait')[0])) {
+    fail(`the link does not hold the session: ${linked.error}`);
+  }
+  console.log(`ok: Share copied a link of ${link.length} characters for ${
+    linked.text.length} bytes of recording`);
+  const friend = await launch();
+  const watching = await openPage(friend, link);
+  await watching.keyboard.down('Tab');
+  await expectPicture(watching, nativeSnapshot('link', `${linked.text}wait 3\n`),
+    'the shared link in a new browser, hurried with Tab', 10);
+  await watching.keyboard.up('Tab');
+  if (await storedScoreFile(watching) !== null) {
+    fail('the replay of the link wrote a score file in the new browser');
+  }
+  const native = spawnSync(vorkaScript, [link], { cwd: scratch('link'), encoding: 'utf8' });
+  if (native.status !== 0 || native.stderr !== '') {
+    fail(`vorka-script on the link: exit ${native.status}: ${native.stderr}`);
+  }
+  const dataAt = link.lastIndexOf('.') + 1;
+  for (const [broken, words] of [[link.slice(0, -10), 'cut off'],
+    [`${link.slice(0, dataAt + 4)}${link[dataAt + 4] === 'A' ? 'B' : 'A'}${link.slice(dataAt + 5)}`,
+      'damaged']]) {
+    await watching.goto('about:blank');
+    await watching.goto(broken);
+    await watching.waitForFunction(() => document.getElementById('message').textContent !== '');
+    const said = await watching.$eval('#message', (message) => message.textContent);
+    if (!said.includes(words)) {
+      fail(`a link that is ${words} says: ${said}`);
+    }
+    console.log(`ok: a link that is ${words} says so: ${said}`);
+  }
+  await friend.close();
 
   // y at "Exit Vorka?" ends the program, with no exception; Enter starts it again.
   const lastPicture = await pictureBytes(page);
@@ -499,8 +549,12 @@ async function main() {
   await page.$('#replay-file').then((input) => input.uploadFile(replayFile));
   await page.waitForSelector('#replay-note:not([hidden])');
   await page.keyboard.down('Tab'); // hurries the replay eight times
-  await expectPicture(page, nativeSnapshot('replay', `${recording}wait 3\n`,
-    { 'vorka.dat': scoreFile }), 'the replay of 20 MB in the page, hurried with Tab', 10);
+  const replayed = nativeSnapshot('replay', `${recording}wait 3\n`, { 'vorka.dat': better });
+  await expectPicture(page, replayed, 'the replay of 20 MB in the page, hurried with Tab', 10);
+  // Not a picture it passed through: the prompt after the game is also the one the name's n
+  // would answer with the page's own table.
+  await new Promise((resolve) => setTimeout(resolve, 2000));
+  await expectPicture(page, replayed, 'the replay in the page still, after its last key', 1);
   await page.keyboard.up('Tab');
   const afterReplay = Buffer.from(await storedScoreFile(page));
   if (!afterReplay.equals(better)) {

@@ -5,8 +5,8 @@ const CACHE = 'vorka-page';
 const PAGE_FILES = [
   './', 'index.html', 'play.html', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png',
   'vorka-page.js', 'game.js', 'picture.js', 'keys.js', 'sound.js', 'storage.js', 'replay.js',
-  'touch.js', 'full-screen.js', 'board.js', 'speaker-worklet.js', 'vorka.js', 'vorka.wasm',
-  'demo.vorka',
+  'replay-link.js', 'replay-share.js', 'touch.js', 'full-screen.js', 'board.js',
+  'speaker-worklet.js', 'vorka.js', 'vorka.wasm', 'demo.vorka',
 ];
 
 self.addEventListener('install', (event) => {

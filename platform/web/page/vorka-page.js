@@ -7,6 +7,7 @@ import { createGame } from './game.js';
 import { KEY_DOWN, listenForKeys } from './keys.js';
 import { createPicture } from './picture.js';
 import { createRecording, listenForReplays } from './replay.js';
+import { createShare, recordingOfPageLink } from './replay-share.js';
 import { createSound } from './sound.js';
 import { listenForTouch } from './touch.js';
 
@@ -18,6 +19,8 @@ const replayNote = document.getElementById('replay-note');
 const picture = createPicture(screen, view);
 const sound = createSound(document.getElementById('sound-on'));
 const recording = createRecording(document.getElementById('save-replay'));
+const share = createShare(document.getElementById('share'), document.getElementById('share-link'),
+  recording.text);
 const fullScreen = createFullScreen(screen, view, document.getElementById('full-screen'));
 const board = createBoardOffer({
   box: document.getElementById('board'),
@@ -48,7 +51,10 @@ function ended(code) {
 const game = createGame({
   present: picture.present,
   playSound: sound.play,
-  recordLine: recording.line,
+  recordLine: (line) => {
+    recording.line(line);
+    share.line();
+  },
   ended,
 });
 
@@ -60,6 +66,7 @@ function start(replayText = null) {
   say('');
   if (!replaying) {
     recording.restart();
+    share.restart();
 
 // Once visited, the page plays without a network (service-worker.js).
 if ('serviceWorker' in navigator) {
@@ -104,7 +111,17 @@ window.vorkaPage = {
   firstPictureMs: picture.firstPictureMs, // when the first picture that is not black was shown
   picture: picture.picture, // the picture at its own size, for the page's tests
 };
-start();
+// A link to the page that holds a recording plays it at once; one that cannot be read says so,
+// and Enter starts the game.
+recordingOfPageLink().then((linked) => {
+  if (linked?.error) {
+    endedCode = 0;
+    say(`The replay of this link cannot be played: ${linked.error}. Enter starts the game.`);
+    view.focus();
+  } else {
+    start(linked ? linked.text : null);
+  }
+});
 
 // Once visited, the page plays without a network (service-worker.js).
 if ('serviceWorker' in navigator) {
