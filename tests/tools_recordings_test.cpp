@@ -17,10 +17,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> stored_recordings() {
+// The stored recordings of one kind: files (.vorka) or links to the page (.link).
+std::vector<fs::path> stored_recordings(const char* extension = ".vorka") {
     std::vector<fs::path> found;
     for (const auto& entry : fs::directory_iterator(fs::path(VORKA_TEST_DATA) / "recordings")) {
-        if (entry.path().extension() == ".vorka") {
+        if (entry.path().extension() == extension) {
             found.push_back(entry.path());
         }
     }
@@ -47,6 +48,21 @@ TEST_F(Recordings, EveryStoredRecordingReplaysToItsRecordedEnd) {
         fs::remove("vorka.dat");
         const ToolRun replay = run_tool(recording);
         EXPECT_EQ(replay.exit_code, 1) << replay.output;
+    }
+}
+
+// A link the page made of a stored recording: vorka-script plays it to the same end.
+TEST_F(Recordings, EveryStoredLinkReplaysToItsRecordedEnd) {
+    const std::vector<fs::path> links = stored_recordings(".link");
+    ASSERT_FALSE(links.empty());
+    for (const fs::path& path : links) {
+        SCOPED_TRACE(path.filename().string());
+        std::string link = read_file(path.string());
+        link.erase(link.find_last_not_of('\n') + 1);
+        fs::remove("vorka.dat");
+        const ToolRun replay = run_tool_on(link);
+        EXPECT_EQ(replay.exit_code, 1) << replay.output;
+        EXPECT_EQ(replay.output, "");
     }
 }
 

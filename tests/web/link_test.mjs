@@ -12,8 +12,9 @@ const [module, reader, recordings] = process.argv.slice(2).map((arg) => path.res
 const { linkFragment, readRecordingLink, LINK_TEXT_MAX_BYTES } =
   await import(pathToFileURL(module).href);
 
-const texts = fs.readdirSync(recordings).sort()
-  .map((name) => fs.readFileSync(path.join(recordings, name), 'latin1'));
+const stored = (extension) => fs.readdirSync(recordings).filter((name) => name.endsWith(extension))
+  .sort().map((name) => fs.readFileSync(path.join(recordings, name), 'latin1'));
+const texts = stored('.vorka');
 texts.push('');
 texts.push(Array.from({ length: 3000 }, (_, i) => `wait 0.${String(i % 997).padStart(6, '0')}\n` +
   `key ${'abcdefgh'[i % 8]} Left\n`).join(''));
@@ -42,6 +43,9 @@ for (const text of texts) {
   links.push(fragment.replace(/^replay=1\./, 'replay=2.'));
 }
 links.push(await linkFragment('\n'.repeat(LINK_TEXT_MAX_BYTES + 1)));
+// The links stored beside the recordings, as the page made them once.
+const storedLinks = stored('.link').map((link) => link.trimEnd());
+links.push(...storedLinks);
 
 const crc32 = (bytes) => {
   let crc = 0xffffffff;
@@ -86,7 +90,7 @@ for (const answer of page) {
   answers.set(answer.startsWith('ok ') ? 'ok' : answer, (answers.get(answer.startsWith('ok ') ? 'ok' : answer) ?? 0) + 1);
 }
 console.log(`${links.length} links, ${whole} read whole; ${[...answers].map(([a, n]) => `${n} ${a}`).join(', ')}`);
-if (whole < texts.length * 3) {
+if (whole < texts.length * 3 + storedLinks.length) {
   console.error('FAIL: not every whole link was read');
   status = 1;
 }
