@@ -2,8 +2,8 @@
 # A whole session played in the real window and recorded with --record, then replayed: by
 # vorka-script, which must give the same score file byte for byte and the same last picture, and
 # by vorka --replay in the window, which must end on the same picture. Then the same with the
-# program stopped (SIGSTOP) for 3 s in the middle of a game. The blocks are planned so that a
-# layer is cleared (block_planner.sh).
+# program stopped (SIGSTOP) for 3 s in the middle of a game, replayed in the window from its link
+# to the page. The blocks are planned so that a layer is cleared (block_planner.sh).
 #
 # recording_test.sh VORKA VORKA_SCRIPT VORKA_IMG
 set -euo pipefail
@@ -63,9 +63,19 @@ check_replays() {
     wrong=$(differing "$replay/last_4x3.png" "$work/$case_name.last.png")
     [ $((wrong * 100)) -lt 307200 ] || fail "the replayed picture differs in $wrong pixels"
 
-    # In the window: the last picture stays until Esc.
+    # In the window: the last picture stays until Esc. The second case plays the recording's link
+    # to the page (made as the page makes it: raw deflate, base64url, its length and CRC-32).
+    local played=$recording
+    if [ "${1:-}" = link ]; then
+        played=$(python3 -c 'import base64, sys, zlib
+text = open(sys.argv[1], "rb").read()
+packer = zlib.compressobj(9, zlib.DEFLATED, -15)
+data = base64.urlsafe_b64encode(packer.compress(text) + packer.flush()).decode().rstrip("=")
+print("http://127.0.0.1:8000/?clock=x#replay=1.%d.%08x.%s" % (len(data), zlib.crc32(text), data))' \
+            "$recording")
+    fi
     cp "$folder/vorka.dat" "$work/$case_name.dat"
-    (cd "$folder" && exec "$vorka" --replay "$recording" > "$folder.replay.out" \
+    (cd "$folder" && exec "$vorka" --replay "$played" > "$folder.replay.out" \
         2> "$folder.replay.err") &
     game_pid=$!
     wait_for_window "$folder.replay.out" "$folder.replay.err"
@@ -171,7 +181,7 @@ wait_until_still
 timed_press n
 sleep 1.5
 wait_until_still
-check_replays
+check_replays link
 
 # vorka --demo: the built-in bot game, hurried with Tab, ends in its recorded state (the window's
 # title says so, and Esc then ends the program with 1 and no word of a difference), and the folder
