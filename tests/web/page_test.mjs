@@ -510,7 +510,7 @@ async function main() {
   await expectPicture(page, menu, 'the main menu after a reload');
   await press(page, 'Space'); // the first key: the sound control goes
   await expectTabOrder(page,
-    ['how-to-play', 'full-screen', 'save-replay', 'choose-replay', 'watch-demo']);
+    ['how-to-play', 'full-screen', 'save-replay', 'share', 'choose-replay', 'watch-demo']);
   // Enter on a button is the button's: the game stays at its menu.
   await page.focus('#full-screen');
   await press(page, 'Enter');

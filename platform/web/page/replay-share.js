@@ -3,9 +3,9 @@
 import { linkFragment, readRecordingLink } from './replay-link.js';
 
 // The Share button: shown with the first line of the session, it makes the link of the session
-// so far, copies it and shows it in the field (selected, to be copied by hand where the browser
-// refuses the clipboard).
-export function createShare(button, field, recordingText) {
+// so far, copies it and shows it in the field, and gives the keyboard back to the picture; where
+// the browser refuses the clipboard, the field keeps it, its link selected to be copied by hand.
+export function createShare(button, field, recordingText, picture) {
   button.addEventListener('click', async () => {
     const link = `${location.origin}${location.pathname}#${await linkFragment(recordingText())}`;
     field.value = link;
@@ -17,8 +17,12 @@ export function createShare(button, field, recordingText) {
       copied = false;
     }
     field.title = copied ? 'The link is copied.' : 'Copy the link.';
-    field.focus();
-    field.select();
+    if (copied) {
+      picture.focus();
+    } else {
+      field.focus();
+      field.select();
+    }
   });
   return {
     line() {

@@ -20,7 +20,7 @@ const picture = createPicture(screen, view);
 const sound = createSound(document.getElementById('sound-on'));
 const recording = createRecording(document.getElementById('save-replay'));
 const share = createShare(document.getElementById('share'), document.getElementById('share-link'),
-  recording.text);
+  recording.text, view);
 const fullScreen = createFullScreen(screen, view, document.getElementById('full-screen'));
 const board = createBoardOffer({
   box: document.getElementById('board'),
