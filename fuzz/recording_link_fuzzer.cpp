@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fuzz/fuzz_session.h"
-#include "tools/script/recording_link.h"
+#include "recording/recording_link.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string link(reinterpret_cast<const char*>(data), size);

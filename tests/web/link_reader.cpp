@@ -7,7 +7,7 @@
 #include <iostream>
 #include <string>
 
-#include "tools/script/recording_link.h"
+#include "recording/recording_link.h"
 
 int main() {
     for (std::string link; std::getline(std::cin, link);) {

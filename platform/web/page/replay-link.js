@@ -1,7 +1,7 @@
 // A recording as a link to the page: the fragment "#replay=1.LENGTH.CRC.DATA" holds the text
 // compressed with raw deflate in DATA (base64url, no padding), LENGTH the number of characters of
 // DATA and CRC the CRC-32 of the text (8 hex digits). vorka-script and vorka --replay read the same
-// links (tools/script/recording_link.cpp); tests/web/link_test.mjs holds the two to each other.
+// links (recording/recording_link.cpp); tests/web/link_test.mjs holds the two to each other.
 
 export const LINK_TEXT_MAX_BYTES = 64 * 1024 * 1024;
 export const CUT_OFF = 'the link is cut off: copy it whole';
