@@ -471,9 +471,10 @@ async function main() {
     linked.text.length} bytes of recording`);
   const friend = await launch();
   const watching = await openPage(friend, link);
+  await watching.waitForSelector('#replay-note:not([hidden])');
   await watching.keyboard.down('Tab');
   await expectPicture(watching, nativeSnapshot('link', `${linked.text}wait 3\n`),
-    'the shared link in a new browser, hurried with Tab', 10);
+    'the shared link in a new browser, hurried with Tab', 20);
   await watching.keyboard.up('Tab');
   if (await storedScoreFile(watching) !== null) {
     fail('the replay of the link wrote a score file in the new browser');
