@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the board has verified lately, for its metrics: verifications a second over the last
 // minute and the time they took.
 #pragma once

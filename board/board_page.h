@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The board as a plain HTML page that needs no script: a form choosing the settings, the entries
 // best first, and links to their recordings.
 #pragma once

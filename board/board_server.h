@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The board's HTTP service: submissions, the board as JSON and HTML, entries and their
 // recordings, health and metrics, and the admin's removal of an entry.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The connections the board serves at once: a fixed set of threads and a queue as long again.
 // A connection beyond both is answered on an overflow thread, where the request is refused with
 // 503 before its body is read (overloaded() is true there).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // vorka-board: a board of best scores on which every entry was replayed to its recorded end.
 #include <signal.h>
 #include <unistd.h>

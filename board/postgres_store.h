@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The board's storage in PostgreSQL: several boards share its queue and board.
 #pragma once
 

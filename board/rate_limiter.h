@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Rate limits per client address: a bucket of tokens for each, filled at a steady rate up to a
 // burst.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the board checks of a submission before it is stored: the display name, the size, that
 // the recording reads as a vorka-script, ends with its expect line and writes no files; and the
 // hash by which a duplicate is known.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Replays a recording with vorka-script in a child process of its own: a private folder holding
 // only the image library and the recording, hard limits on CPU seconds, address space, file size
 // and open files, and a wall-clock timeout after which the child is killed. No shell: the tool is

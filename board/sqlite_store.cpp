@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "board/sqlite_store.h"
 
 #include <sqlite3.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The board's storage in one SQLite file (write-ahead log, synced at each commit).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The board's storage: submissions, the queue of those waiting for their replay, and the board of
 // verified entries. One schema over SQLite (the default, one file) or PostgreSQL (several boards
 // sharing one database and one queue).

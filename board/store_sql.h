@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The statements both storage engines share, with PostgreSQL's $N parameters; SQLite takes them
 // as ?N.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The workers that take submissions from the store's queue, replay each in its sandbox and store
 // the verdict. The queue is the store's, so that a board started again (or another board on the
 // same PostgreSQL database) goes on with what was left.

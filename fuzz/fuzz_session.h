@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the harnesses share: the kit on a headless backend in a folder of their own, files in it,
 // and a check that stops the run with a message, so that the fuzzer keeps the input.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The image library and the PCX decoder on any bytes: taken as a PCX file, as a whole library,
 // and as the one picture record of a library. Nothing is read or written outside its buffers,
 // every pixel drawn is one of the 16 colours, and the library draws exactly what the decoder

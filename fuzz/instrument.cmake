@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The fuzzing build: every target carries libFuzzer's coverage hooks and AddressSanitizer with
 # UndefinedBehaviorSanitizer, so that the game's own code is both explored and checked. The
 # harnesses alone link libFuzzer's driver.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The command line of vorka on any arguments (the input split at zero bytes). It answers either
 // an error with its message or options within their bounds, and the options it answers are
 // answered again for the same arguments written in the other form ("--name value" for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Checks of what the pages show. Built without the fuzzer's hooks and the sanitizers: a loop over
 // every pixel would otherwise cost more than the code under test and tell the fuzzer nothing.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A recording's link to the page, of any text: it reads either a text of at most the bound whose
 // CRC-32 is the one the link names, or nothing with a reason. Inputs that begin with an odd byte
 // get the link's heading, so that the fuzzer reaches the inflater at once.

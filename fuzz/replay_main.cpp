@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs a harness once on each file of the folders named, without fuzzing: its corpus of seeds
 // and of inputs that once failed, as a test. A folder without files fails, since it tests nothing.
 #include <algorithm>

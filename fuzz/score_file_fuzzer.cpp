@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The score file on any bytes, read as the scores screen reads it to draw the list, and as the
 // after-game path reads and rewrites it to enter a score with its name. Input: one byte choosing
 // the game's score (the tenth entry's score plus one, the four bytes that follow, the largest

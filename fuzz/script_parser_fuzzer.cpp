@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The vorka-script parser on any text. It answers either the lines it read, each with its line
 // number in increasing order, or the number of the first line it cannot read with a reason and no
 // lines; each key it read is the key its name gives on a line of its own.

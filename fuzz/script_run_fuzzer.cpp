@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A parsed script scheduled and run. Any text that parses is planned as the window replays it:
 // the waits add up to at most SCRIPT_MAX_US without overflow, every key and close is handed over
 // once, in order, at a moment that never goes back. A script of at most a minute of waits is then

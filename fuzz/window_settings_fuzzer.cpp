@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // window.conf on any bytes. A file that is read gives settings within what the options accept,
 // and saving them writes a file that reads back as the same settings; a file that cannot be read
 // is to be kept and is left byte for byte as it was.

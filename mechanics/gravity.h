@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The gravity step that sinks or lands the falling block.
 #pragma once
 

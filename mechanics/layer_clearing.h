@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Removal of full layers and the recount of every layer's frozen cubes.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "mechanics/placement.h"
 
 #include "mechanics/placement_matrix.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The placement test and the place-and-map step it shares with the rotation and the marking of the
 // block's cells: each cube of state::active_block is built through the transform pipeline, exactly
 // as it is drawn, and mapped back to the pit cell its centre lies in.

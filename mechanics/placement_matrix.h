@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The matrix of a placement: identity, scaled to a cell, turned, moved into place. Building it is
 // the costly part of placing a cube, and few distinct ones are needed at a time (the cubes of a
 // block share one; the pivots of a turn share its turn), so recent ones are remembered. A matrix is

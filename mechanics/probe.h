@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // state::probe_grid as a set of marks: the cells a turning block sweeps through, checked against
 // the frozen cubes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Quarter turns of the falling block. Each cube is tried in list order as the pivot, the cube
 // whose cell stays put; the first pivot whose turned block fits and whose path is clear of frozen
 // cubes is taken, and the turn is stored as new whole-cell offsets.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The points of each landed block, added to the counters of the game (state/counters.h).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "mechanics/screen_refresh.h"
 
 #include "mechanics/placement.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The picture after every move: the game loop calls refresh_screen after each key it carries out
 // and each gravity step, and it brings the shown page and page 1 up to the pit grid.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "mechanics/turn_frame.h"
 
 #include "mechanics/placement.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // vorka-make-icon SIZE FILE.png: the game's icon, the pit of the main menu with its winding cubes,
 // drawn by the game's own code on the headless backend and scaled to SIZE x SIZE pixels.
 //

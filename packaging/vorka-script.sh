@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-2.0-or-later
 # vorka-script's launcher: replays a recording, or runs a script, without a window, in the current
 # folder, as the tool does. A folder without an image library is given a copy of the installed
 # one first, so that a recording replays wherever it was saved; one already there is kept.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Vorka's launcher: starts the game in the player's data folder, where the best scores are kept,
 # with a current copy of the image library, and passes the options on. The program and the library are found beside this
 # script, so that the installed tree may live under any prefix.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The backend beneath the kit: a real window (platform/sdl), memory pages driven by a script
 // (platform/headless), or a web page. The kit calls it; the backend never knows a rule of the game.
 //

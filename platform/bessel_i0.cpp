@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/bessel_i0.h"
 
 double bessel_i0(double x) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Calendar time, the whole-second sleep and the date.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The default 16-colour EGA palette, which the game never changes.
 #pragma once
 

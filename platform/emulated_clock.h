@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The one emulated clock of every backend, and its rule.
 //
 // Drawing, tones and sleeps advance it by their costs (platform/pacing.h); a keyboard look that

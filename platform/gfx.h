@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Video mode, pages, drawing primitives and text of the 640 x 350 16-colour screen.
 //
 // Two pages of colour indices 0-15 in the default EGA palette. All drawing goes to the active page

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Colour, rectangles, points, lines and filled convex polygons on the active page.
 #include <algorithm>
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Video mode, page selection, erase, dissolve, page copy and rectangle transfer.
 #include <algorithm>
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Text at the text cursor in the 8 x 14 PC character set: only the glyph pixels are set.
 #include "platform/gfx.h"
 #include "platform/kit_state/font_8x14.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The image library: a run of records, each a 128-byte header followed by its data.
 #include "platform/image_library.h"
 

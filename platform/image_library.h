@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The image library: a file of named records, of which type 1 holds a PCX picture.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The BIOS keyboard ring: typed keys as (character code, scan code) pairs.
 //
 // A key with a character gives that character and 0; an extended key gives character 0 and its PC

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The keyboard ring as the backends fill it: 16 slots holding 15 keys, as the BIOS keeps them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The kit: everything the game takes from its platform.
 //
 // Port: our own implementation of the operations the game calls, written from what it expects.

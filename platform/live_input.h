@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a backend that a person plays hands to the kit's pumps: the keys and the close as they
 // came, each at the emulated moment it came; or, in a replay, a recording's keys and close at
 // theirs, the person's keys no longer taken.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What each kit operation costs in emulated time, in one place.
 //
 // The game was written for a PC on which drawing took time; these costs make its animations play

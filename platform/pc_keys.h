@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PC's keys as the game reads them from the BIOS: a character code and a scan code. The one
 // vocabulary of keys for the game, the backends, the recordings and the tools: the pair, the
 // named keys, their names in recordings and scripts both ways, and the PC's key repeat.

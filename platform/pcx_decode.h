@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Decoding of a PCX file into colour indices of the default palette, for the part of the picture
 // that falls on a 640 x 350 page.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The pseudo-random generator: values 0 to 32767, the same sequence for the same seed everywhere.
 #pragma once
 

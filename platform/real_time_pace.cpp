@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/real_time_pace.h"
 
 int64_t RealTimePace::emulated_at(int64_t real_us) const {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How a backend that shows the game to a person keeps emulated time in step with real time.
 //
 // Real time maps onto emulated time through an anchor (a real moment and the emulated moment it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Opening and reading files that come from outside: a FIFO, a device or a folder in place of a
 // file is refused at once instead of blocking or reading without end, and a file's size is
 // bounded.

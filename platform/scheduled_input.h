@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Keys and closes given ahead at emulated moments, as a script or a recording holds them: each
 // is handed over at the first pump at or after its moment, as a recording replays them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The two pages of the screen as the backends and the tests read them.
 #pragma once
 

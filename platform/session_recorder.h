@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Records a session as a vorka-script as it is played: the start-up calendar, every key and close
 // at the emulated moment of the pump that took it, and at the end a check line of the final state.
 // The backend only supplies the sink; each line is handed over whole, so that a sink that writes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The speaker ports as the game writes them. The backend models timer channel 2 from the writes;
 // the kit keeps port 0x61 so that it reads back as written.
 #include "platform/speaker_ports.h"

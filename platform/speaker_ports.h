@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PC speaker as the game drives it: timer channel 2 (ports 0x42, 0x43) and the speaker
 // control port 0x61, plus the counting loop that times a tone.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/kit_state/speaker_timer.h"
 
 #include <algorithm>

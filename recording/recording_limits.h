@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How much of a script or recording from outside is read at all.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "recording/recording_start.h"
 
 #include <sys/stat.h>

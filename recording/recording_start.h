@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a recording carries of its start besides the calendar: the score table the game started
 // with, so that it replays to the same end in any folder or browser, and the name of the title
 // library it was played with, which only the start-up picture depends on.

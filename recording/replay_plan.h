@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a front end needs to play a recording back at its own pace: its keys and close at their
 // moments, its start-up calendar and its check line.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "recording/script_parser.h"
 
 #include <algorithm>

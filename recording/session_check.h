@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A recording's check line: the game's words of it (the final score and a hash of the pit), and
 // the check of it when the program ends.
 #pragma once

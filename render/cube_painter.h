@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The cubes held in the pit grid, painted back to front as solid outlined cubes.
 #pragma once
 

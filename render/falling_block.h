@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The falling block as a see-through wireframe while it moves.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The static part of the game screen: pit area, pit frame in perspective, title panel, labels,
 // help lines and the numbers of the left-hand column.
 #pragma once

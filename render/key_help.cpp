@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "render/key_help.h"
 
 #include "platform/kit.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The ten lines of in-game key help in the right-hand column, shared by several screens.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Wireframe drawing: every line of the game's pictures goes through draw_line.
 #pragma once
 

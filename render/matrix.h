@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The one global transform and the operations that compose it.
 //
 // Points are row vectors: p becomes p x M. Scaling and turning multiply on the left, so they act

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The cube and pit tables and the four meshes drawn from them.
 #pragma once
 

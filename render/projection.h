@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // From model points to pixels: the transform by current_matrix, the perspective division and the
 // screen centre.
 #pragma once

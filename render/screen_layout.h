@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The places on the 640 x 350 screen that several pictures share, and the cover over the pit
 // that the pause, the prompt and the scores list write on.
 #pragma once

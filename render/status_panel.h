@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The running score, cubes used and blocks used at the top of the right-hand column.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Text in the 25 x 80 cells of 8 x 14 pixels, glyph pixels only.
 #pragma once
 

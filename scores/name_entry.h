@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Typing the name of a new best score into its highlighted line.
 #pragma once
 

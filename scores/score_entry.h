@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Offering the score of a finished game to the best-scores table.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The score file "vorka.dat": ten 26-byte records, best first, and the default table.
 #pragma once
 

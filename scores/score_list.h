@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The ten-line list of best scores: on the scores screen and with a new entry highlighted.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "screens/customize_keys.h"
 
 #include "state/pit.h"

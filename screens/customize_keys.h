@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The keys of the customise screen and the settings each one steps.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Key "c" of the main menu: pit depth, quick moves, block set, sound and every colour, changed on
 // a picture of the pit with a sample block.
 #pragma once

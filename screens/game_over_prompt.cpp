@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "screens/game_over_prompt.h"
 
 #include "mechanics/layer_clearing.h"

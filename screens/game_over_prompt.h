@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The question after every game: leave the program or go back to the main menu.
 #pragma once
 

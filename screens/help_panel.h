@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The right-hand help panel of the scores and info screens, and the cleared game screen they
 // are drawn on.
 #pragma once

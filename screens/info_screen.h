@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Key "i" of the main menu: the instructions in the place of the pit.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main-menu panel written over the top of the game screen's right-hand column.
 #pragma once
 

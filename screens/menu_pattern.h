@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The fixed arrangement of cubes shown in the pit behind the main menu.
 #pragma once
 

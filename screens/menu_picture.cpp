@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "screens/menu_picture.h"
 
 #include "platform/kit.h"

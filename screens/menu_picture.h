@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main-menu picture: the game screen with the menu panel and the cubes of the pit grid.
 #pragma once
 

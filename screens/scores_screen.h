@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Key "r" of the main menu: the best-scores list in the place of the pit.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The speed and skill keys of the main menu: one step of the level, redrawn in place.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The in-game commands: slides, the drop, the turns and the pause.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One game: the set-up of the pit, dealing blocks, the fall timing and the keys between steps.
 #pragma once
 

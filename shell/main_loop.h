@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program: start-up, then the main loop for the life of the program.
 #pragma once
 

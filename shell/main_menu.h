@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main-menu dispatcher: the keys of the menu and of the screens opened from it.
 #pragma once
 

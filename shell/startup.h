@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Start-up and the way out: the video mode check, the title, and quit_program.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game's one sound: falling tones on the PC speaker, played synchronously.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The block shapes and the falling block: its cube lists, kind, position and turn.
 #pragma once
 

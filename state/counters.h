@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The counters of a game: its score and the cubes and blocks landed so far.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The one key buffer of the program: the last key read.
 #pragma once
 

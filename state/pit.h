@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The occupancy grid of the pit, its twin used as a set of marks, and the frozen count per layer.
 //
 // Cell (x, y, layer): x and y 0-4 across the floor, layer 0 at the top. Storage always has 16

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The settings of the game: set at start-up, changed in the menus, never saved.
 #pragma once
 

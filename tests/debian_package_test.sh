@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The Debian package as a games packager checks it, in two steps that share OUT_DIR:
 #
 # debian_package_test.sh build SOURCE_DIR OUT_DIR

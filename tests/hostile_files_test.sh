@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # One table of hostile files applied to each file the port reads or writes: the recording (or
 # script) that vorka-script and vorka --replay read, the files a script writes, vorka.img,
 # vorka.dat, window.conf, the PCX input and the output of vorka-make-library. In place of the file

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The installed game: each file in its place under a temporary DESTDIR in the games layout, the
 # launcher, which starts the program in the player's data folder with a current image library,
 # vorka-script's launcher, the manual pages and the AppStream metainfo. (The Debian package of

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # tests/large_record_test.sh VORKA_SCRIPT [--no-address-limit]
 # Image libraries whose title record claims far more than its picture can use: sparse files of 4 GB
 # and of 400 MB, the picture an 8-bit one whose palette, due at the record's end, is missing. Under

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Both launchers (tools/play.sh and the installed vorka) start the game in the data folder; the
 # paths given to --record and --replay, in both forms, still name the files where the player
 # stands. The game here is a stand-in that prints its folder and arguments.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Layer clearing: the recount, the removal of full layers and the sweep that each one sounds.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The gravity step, landing and the screen refresh with its drawing paths.
 #include <gtest/gtest.h>
 

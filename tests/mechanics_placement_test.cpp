@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The placement test: cubes mapped to cells through the pipeline, the order of the results, and
 // the probe marks of a sweep.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Quarter turns of the falling block: the pivots tried, the sweep through the turn, the stored
 // offsets and the frames drawn.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The points of a landed block and the counters of a game.
 #include <gtest/gtest.h>
 

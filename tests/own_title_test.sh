@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # tests/own_title_test.sh VORKA_MAKE_LIBRARY VORKA_SCRIPT
 # A title picture made with netpbm and packed by vorka-make-library is the title the game shows:
 # a 40 x 30 light red rectangle at the top left corner, black around it.

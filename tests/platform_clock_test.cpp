@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The one emulated clock: its rule for polls, waits and costs, and how a window keeps it in step
 // with real time.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The kit's drawing primitives, pixel for pixel.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PCX decoder and the image library, on fixtures built here byte by byte.
 #include <gtest/gtest.h>
 #include <unistd.h>

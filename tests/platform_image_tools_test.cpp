@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Title pictures made by common tools (netpbm's ppmtopcx, ImageMagick's convert) from a picture
 // written here, packed into a library and shown by the kit: every pixel is the source pixel's
 // nearest default colour, at the place the file gives, clipped to the page.

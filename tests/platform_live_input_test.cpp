@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The input of a backend that a person plays: what each pump hands over, and when an idle ends.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The session recorder: a session played with keys arriving at moments of their own, as a window
 // gives them, replays through vorka-script to the same end; the key names it writes read back.
 #include <gtest/gtest.h>

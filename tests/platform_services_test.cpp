@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The keyboard ring, the random generator, the clock, the speaker ports and the Bessel function of
 // the speaker's synthesiser.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The cube painter: which faces of which cells are painted, in which colours.
 #include <gtest/gtest.h>
 

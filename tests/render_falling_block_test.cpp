@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The falling block's wireframe: where it is drawn and how many lines it takes.
 #include <gtest/gtest.h>
 

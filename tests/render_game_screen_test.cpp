@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game screen: pit area, the pit frame in perspective, texts and the left-hand numbers.
 #include <gtest/gtest.h>
 

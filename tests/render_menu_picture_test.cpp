@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main-menu picture that replaces the title: game screen, menu panel and the menu pattern.
 #include <gtest/gtest.h>
 

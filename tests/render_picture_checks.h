@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Checks on the pictures of the game as they stand on a page of the headless backend.
 #pragma once
 

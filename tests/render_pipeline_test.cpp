@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The matrix pipeline: composition order, the angle tables, the roundings and the pixel mapping.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The status panel: score, cubes used and blocks used on both pages, old digits covered first.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Files the player's folder may hold instead of the game's own: a score file that is a folder, an
 // empty one or one of 1 MiB, and an image library that is cut short, empty or a folder. The game
 // shows the listing, its message or a blank title, as it says; it never fails in another way.

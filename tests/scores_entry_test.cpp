@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Entering a game's score into the table and typing its name.
 #include <algorithm>
 #include <cstring>

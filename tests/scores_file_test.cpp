@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The score file: its bytes, its default table, its open modes and its one error message.
 #include <fcntl.h>
 #include <linux/fs.h>

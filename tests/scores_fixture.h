@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Score files built and read byte by byte, keys typed into the name entry, and the list's text
 // cells read off the pages.
 #pragma once

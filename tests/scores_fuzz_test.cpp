@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Random and truncated score files: listing and entering scores keep to the fields and to the
 // first 260 bytes.
 #include <climits>

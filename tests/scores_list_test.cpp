@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The ten-line list: its lines, its colours and its headings.
 #include <cstring>
 #include <string>

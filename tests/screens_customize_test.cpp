@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The customise screen: its picture and texts, the cycle of every key, Revert, and the redraw
 // after every key.
 #include <gtest/gtest.h>

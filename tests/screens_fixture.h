@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whole runs of the program on the headless backend: keys typed step by step into the menus, and
 // the shown picture checked between the steps, each time while the program waits for a key.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The speed and skill keys, the scores screen and the info screen of the main menu.
 #include <gtest/gtest.h>
 

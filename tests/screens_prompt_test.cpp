@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game-over prompt: its texts and colours, the keys it ignores, and the menu it rebuilds.
 #include <gtest/gtest.h>
 

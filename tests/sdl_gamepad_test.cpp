@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Game controllers: SDL's virtual joystick stands in for a pad, and what it types into the ring
 // is checked key by key, then played as a whole session of the game.
 #include <SDL.h>

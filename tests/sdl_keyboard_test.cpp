@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's keyboard: the key table, typed text and the BIOS's key repeat.
 #include <SDL_events.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The command line of vorka and where each scaling puts the picture in the window.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The folder of the player's recordings: rotation as folder contents before and after, and new
 // recordings created exclusively under the names of their second.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Screenshots: a PNG of 640 x 480 holding the visual page as the window shows it, sharply scaled
 // to the 4:3 shape, under a name of the date and time that never replaces an earlier one.
 #include <gtest/gtest.h>

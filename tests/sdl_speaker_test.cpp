@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The speaker as the window plays it: the model of timer channel 2 and port 0x61, and the
 // band-limited synthesiser.
 #include <gtest/gtest.h>

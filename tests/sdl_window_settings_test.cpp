@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's settings file: read back as written, defaults when it is missing, damaged or
 // unreadable, and a save that cannot be made leaves a line on standard error and no crash.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The in-game commands: slides, diagonals, the drop, the turn keys and the pause.
 #include <gtest/gtest.h>
 

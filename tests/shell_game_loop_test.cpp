@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whole games on the headless backend: the fall timing, Space, Esc, the pre-fill, game over and
 // the speed-up.
 #include <gtest/gtest.h>

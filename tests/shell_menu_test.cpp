@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main-menu dispatcher and the main loop: every menu key reaches its screen, Enter goes on to
 // the score check and the game-over prompt, Esc and "y" leave the program.
 #include <gtest/gtest.h>

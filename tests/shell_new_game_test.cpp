@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Two games in one run of the program: the second starts as the first did. A new game in play
 // takes the per-game reset in the main loop, never shell::reset_game_state(), so a value reset only
 // in a folder's reset_*() passes every test that starts from the fixture and carries over here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Start-up: the video check, the title, the main loop's way out, and their failure paths.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The falling sweep on the speaker ports.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The pit grid, the shape table and dealing.
 #include <gtest/gtest.h>
 

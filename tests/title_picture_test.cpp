@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The title picture as the build packs it into vorka.img, read back through the kit, and the PCX
 // writer's run-length coding on awkward data.
 #include "tools/title/title_picture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // vorka-bot: its search against pits with one best answer, its remembered moves against the game's
 // own steps, and a whole bot game replayed by vorka-script to its expect line.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A recording as a link to the page: read back whole, refused with its reason when cut off or
 // damaged, and played by vorka-script as its file is.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Recordings that say which build made them, and the stored recordings of every format, which
 // must still replay to their recorded end.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whole games replayed through vorka-script with a fixed clock, checked on the state, the
 // snapshots and the score file.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // vorka-script: its script language, and whole runs of the program through the tool.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The web page's keyboard: keys of the page's events as the BIOS gives them, and the PC's repeat.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs what is missing, builds vorka-board and starts it on 127.0.0.1 with its SQLite file
 # in the data folder, printing the address.
 #

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Fails when a C++ file of the project is not laid out as .clang-format says; with --fix, lays
 # every such file out instead. New files count before they are added to git (only what
 # .gitignore leaves out, such as build/, is skipped).

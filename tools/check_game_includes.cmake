@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # cmake -DROOT=<source tree> -P check_game_includes.cmake
 # Fails when a file of a game folder includes a header of the platform other than platform/kit.h:
 # the kit is all the game may know of its platform.

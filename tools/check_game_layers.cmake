@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # cmake -DROOT=<source tree> -P check_game_layers.cmake
 # Fails when a file of a game folder includes a folder it may not: the game's folders depend one
 # way, from the shell at the top down to the state on the kit (docs/hacking.md, "Layers").

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # cmake -DROOT=<source tree> -P check_sdl_includes.cmake
 # Fails when a file of a game folder, or of the platform outside platform/sdl, includes an SDL
 # header: only the window backend may know SDL.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the Debian packages named on the command line that are not installed yet.
 set -euo pipefail
 

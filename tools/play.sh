@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs what is missing, builds the game and plays it in the player's data folder, where the
 # best scores are kept between runs. Options are passed on to the game (tools/play.sh --help).
 set -euo pipefail

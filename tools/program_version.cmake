@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Writes OUTPUT, the definition of program_version(): VERSION, with the git commit of the tree at
 # SOURCE when it is a git checkout ("1.0+g5ad0073"). Changes not yet committed are not marked, so
 # that the native and the web build of one test run name the same version even when a file is

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Remakes golden pictures on purpose: runs the suite with VORKA_REMAKE_GOLDEN=NAME, so that the
 # test that compares tests/data/golden/NAME.png writes the picture it made over it. Look at the
 # new picture, and at the spot checks of its test, before you commit it.

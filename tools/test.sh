@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs what is missing, builds everything and runs every test: the suite as the game ships,
 # the suite again under AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzzer for a
 # minute.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs what is missing, builds the game's web page into build/web/ and serves it on
 # 127.0.0.1, printing the address.
 #

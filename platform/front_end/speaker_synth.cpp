@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/front_end/speaker_synth.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Renders the speaker's level changes as 48 kHz samples.
 //
 // Each change is a band-limited step: a windowed-sinc impulse, summed by a slightly leaky

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Typed text as the PC's keyboard gives it: characters of code page 437.
 #pragma once
 

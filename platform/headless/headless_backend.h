@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The test backend: memory pages, keys typed by a script at set moments, the kit's emulated clock
 // never waiting for real time, and a record of the tones the speaker would play.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The open image libraries, shared with the kit's reset.
 #pragma once
 

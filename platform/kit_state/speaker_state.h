@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The speaker control port 0x61 as the kit keeps it for reading back.
 #pragma once
 

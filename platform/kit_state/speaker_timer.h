@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Timer channel 2 of the PC's interval timer and the speaker control port 0x61, as a pure model:
 // port writes at moments of emulated time go in, the level changes of the speaker's input come out.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The state of the emulated video adapter, shared by the kit's graphics files.
 #pragma once
 

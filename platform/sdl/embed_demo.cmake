@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # cmake -DIN=demo.vorka -DOUT=demo_recording.cpp -P embed_demo.cmake: the recording as a C++ string.
 file(READ ${IN} text)
 string(FIND "${text}" ")vorka\"" clash)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game's window: shows the visual page, 4:3, letter-boxed, sharply scaled, resizable, with a
 // desktop full screen that Alt+Enter toggles.
 //

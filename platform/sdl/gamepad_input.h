@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Game controllers typed into the BIOS ring as the keys of the keyboard, so that the game needs
 // to know nothing of them. Each button, stick direction and trigger gives one fixed key, whatever
 // the screen: the mapping knows no rule of the game.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the PC's BIOS gives for each key of a modern keyboard: a character code and the PC scan
 // code of the key's place. Needs SDL's key codes only, no display.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/sdl/keyboard_input.h"
 
 #include "platform/front_end/typed_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The keyboard of the window typed into the BIOS ring, with the BIOS's own key repeat.
 //
 // Keys that give their character by themselves are typed at the key press; the others are typed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // vorka: the game in a window of the desktop.
 #include "platform/backend.h"
 #include "platform/sdl/port_setup.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where the 640 x 350 picture goes in a window: shown with the 4:3 shape of the screen it was
 // drawn for, as large as fits, centred.
 #pragma once

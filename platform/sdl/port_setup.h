@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the port starts with: the command line's options over the settings kept from the last run.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/sdl/quiet_standard_error.h"
 
 #include <fcntl.h>

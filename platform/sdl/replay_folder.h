@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The folder replays/ of the player's recordings: new recordings created under names of their
 // start-up second, and the rotation that keeps the newest of them. Only names the game makes are
 // ever touched, never through a link, and never the current session's file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Screenshots: the visual page as the window shows it at 640 x 480, saved as a PNG named by the
 // date and time.
 #pragma once

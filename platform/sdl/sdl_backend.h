@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real backend: an SDL window, the desktop's keyboard and sound, and the kit's emulated clock
 // kept in step with real time.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The speaker heard through the desktop's sound: port writes drive the model of timer channel 2,
 // whose level changes the synthesiser renders into an SDL audio queue as emulated time passes.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Keys typed by one of the window's input devices, waiting for the backend to hand them to the
 // keyboard ring at the kit's next pump: at most a ring's worth, as the ring would hold.
 #pragma once

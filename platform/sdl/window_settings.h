@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's settings kept between runs: full screen, the window's size and the scaling, in a
 // small text file of "key=value" lines in the player's data folder. The game's own settings are
 // never kept.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the page's script offers the game's backend (platform/web/browser_imports.js). Only
 // browser_wait suspends the program: the page runs on while it waits.
 #pragma once

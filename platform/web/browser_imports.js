@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The imports of the game's backend (platform/web/browser.h). The page's own script
 // (page/vorka-page.js) hands its object to the module as `Module.page`; these only pass calls on.
 mergeInto(LibraryManager.library, {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the PC's BIOS gives for a key pressed in the page: a character code and the PC scan code
 // of the key's place. The page names a key by its place (the DOM's `code`, the same on every
 // layout) and by what it means on the player's layout (`key`).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Toolchain of the web build: Debian's emscripten, with this machine's node as it must be run.
 #
 # node 20 breaks the output of emscripten 3.1.6 unless its experimental fetch is off; the tools of

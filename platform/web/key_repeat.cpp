@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/web/key_repeat.h"
 
 void KeyRepeat::press(std::string_view code, std::optional<PcKey> typed, int64_t now_ms) {

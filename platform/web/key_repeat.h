@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PC keyboard's own repeat for the page: the key pressed last repeats while it is held, after
 // half a second, then 10.9 times a second. The browser's repeats are never taken as keys.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game in a web page. The page starts it with the calendar at start-up, in microseconds of the
 // local wall clock written as if it were UTC, and with "--replay FILE" to play a recording back.
 #include <cstdint>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # zlib and libpng for the web build, compiled from the source folders that
 # tools/web/fetch-sources.sh unpacks into VORKA_WEB_SOURCES: the versions the native build links,
 # so that a snapshot is the same picture in both.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The web page's backend: the visual page on the page's canvas, the page's keys with the PC's own
 // repeat, the speaker through the page's sound, and the kit's emulated clock kept in step with
 // real time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Sessions in the page recorded as vorka-scripts, and recordings played back in the page.
 #pragma once
 

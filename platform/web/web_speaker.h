@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The speaker heard through the page's sound: port writes drive the model of timer channel 2,
 // whose level changes the synthesiser renders as emulated time passes; the samples go to the
 // page's audio worklet, which plays them a fixed latency behind.

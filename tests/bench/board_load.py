@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """The board under load (a benchmark, not a test): bot recordings submitted by concurrent clients
 on loopback while other clients read the board. Prints verifications a second against the
 workers, the headless speed of one replay alone, and the p50 and p99 of board reads.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // vorka-bot's thinking: one search of every reachable position of a five-cube block in a pit
 // half filled at random, the turns of its shape already known (as after the first blocks of a
 // run), and the same search on the game's own steps alone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real CPU cost of a dissolve, and of a whole game played by the soak's random player.
 #include <benchmark/benchmark.h>
 

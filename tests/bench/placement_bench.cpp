@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The placement test of a five-cube block, and a turn that has to try every pivot.
 #include <benchmark/benchmark.h>
 

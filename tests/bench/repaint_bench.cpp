@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The worst repaint of the pit area beside the cheapest whole-page operation.
 #include <benchmark/benchmark.h>
 

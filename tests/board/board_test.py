@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """vorka-board end to end: games submitted, verified, shown, fetched back and replayed to the same
 end; refusals; kill -9 during a burst; against SQLite, and against a PostgreSQL 15 started here
 (with a PostgreSQL restart under load and two boards sharing its queue).

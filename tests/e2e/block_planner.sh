@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Plans the blocks of a game in the real window, for the window tests that source it after
 # window_helpers.sh. The game seeds its generator with the calendar second of each deal, a dropped
 # block lands at the next change of the second, and the window's calendar is the recording's

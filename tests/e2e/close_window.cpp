@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // close_window WINDOW_ID: asks an X window to close, as a window manager does when its close
 // button is pressed (the WM_DELETE_WINDOW message).
 #include <X11/Xlib.h>

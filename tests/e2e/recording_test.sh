@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # A whole session played in the real window and recorded with --record, then replayed: by
 # vorka-script, which must give the same score file byte for byte and the same last picture, and
 # by vorka --replay in the window, which must end on the same picture. Then the same with the

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The real program in a real window, where a player's desktop can let it down: no sound device,
 # and the window closed in the middle of a game, while a name is typed (also by a hang-up of the
 # terminal) and at the "Exit Vorka?" prompt. Each way ends with exit code 1 within moments of the

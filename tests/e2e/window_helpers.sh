@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # What the tests of the real window share: the tools they need, a display of their own, the clean-
 # up, finding the window and looking at it, and typing keys as a player does. Sourced by the
 # scripts beside it, which set $work (a fresh folder) before calling start_xvfb.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The window's options and kept settings in a real window under Xvfb: --scale integer shows 700
 # lines with bars, --fullscreen fills the screen, a full screen chosen with Alt+Enter comes back
 # at the next start, a damaged settings file is one line on standard error and is kept as it is, a

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The real program in a real window: Xvfb stands in for the desktop, xdotool for the player's
 # keyboard, ImageMagick for the player's eyes.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "tests/soak/bot_soak_player.h"
 
 #include "mechanics/placement.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The soak's good player: vorka-bot plays the whole program, and the game's guarantees, the late
 // game's among them, are checked after every step of its games.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The guarantees a game keeps after every step, checked against the game's globals by the soak's
 // players; a broken one is thrown as Broken.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // vorka_soak [--bot] [--games N] [--first-seed S] [--cap C]: whole games played by a random player,
 // or by vorka-bot through the whole program, every guarantee checked after every step. A failure
 // prints the seed and how to play it again.

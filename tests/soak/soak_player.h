@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A headless player that presses random in-game keys through whole games and checks the game's
 // guarantees after every step.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The settings the program starts with, before any reset, against the game's table of settings;
 // then the same values after reset_settings() and, for the colours, after Revert.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Golden pictures, tests/data/golden/NAME.png. One that vorka-script makes has its script beside
 // it, NAME.script, ending with `snap NAME.png`; one that a test draws on its own backend is made by
 // the test's code. Each comparison keeps the picture made in the build folder

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A test fixture with the kit on a fresh headless backend and every game global at its start-up
 // value. The screen is in the two-page mode, with page 1 active as the game keeps it.
 #pragma once

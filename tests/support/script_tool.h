@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs the vorka-script tool from a test and reads back what it wrote.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A fresh empty folder that is the current directory for the life of the object.
 #pragma once
 

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Stands in front of vorka-script in the test suite (VORKA_SCRIPT_RUNNER): runs the WebAssembly
 # build under node on a copy of the current folder, then the native build here, and writes to
 # $VORKA_COMPARE_LOG whether the two agreed on the exit code, the output and every file they left

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The page's zlib and libpng sources are found when the archive no longer serves the revision the
 # machine has installed: the newest revision of the same upstream version is taken in silence, and
 # an upstream version gone from the archive is one line on standard error, not a failed build.

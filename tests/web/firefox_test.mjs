@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's smoke test in Firefox ESR, driven by puppeteer-core over WebDriver BiDi: the title
 // and the menu equal the native snapshots, a short game is played, and its score is kept over a
 // reload.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reads a recording's link from each line of standard input with the native decoder and answers a
 // line each: "ok SIZE CRC" (the text's size and CRC-32) or "error WHY". link_test.mjs sets the
 // page's decoder against it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's decoder of a recording's link (replay-link.js, under node) against the native one
 // (link_reader) on the same links: whole ones that the page's encoder made of stored recordings,
 // and the same cut, damaged and oversized. Both must give the same answer for each.

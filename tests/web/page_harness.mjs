@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the page's browser tests share: the page served on 127.0.0.1, the native vorka-script's
 // snapshots to compare the canvas with, pixel for pixel, keys, the score file in the browser's
 // storage, and a run that cleans up after itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The web page end to end: Debian's chromium, headless, driven by puppeteer-core, against the page
 // served on 127.0.0.1. The canvas's picture must equal the native vorka-script's snapshot of the
 // same moment, pixel for pixel; the sound that reaches the page's audio output must be the

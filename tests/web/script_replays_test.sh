@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Every script the test suite runs through vorka-script runs through the WebAssembly build under
 # node too, and both must leave the same bytes: snapshots, states, score files, output, exit code.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The falling block as the bot sees it, and the player's moves tried on it with the game's own
 // placement test and turn. Trying a move writes only the game's scratch state of the falling
 // block, and a MoveTrial puts all of it back, so the game never sees a search.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // vorka-bot's player: the whole program on the headless backend, played through a player's keys
 // only. It sets the game up in the menus, reads the pit and the falling block before each block,
 // chooses a placement, types the keys one at each look of the game at the keyboard, and answers

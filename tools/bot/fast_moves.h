@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The moves of block_moves.h worked out from the game's answers, remembered: the placement test of
 // each cell is asked of the game once a search, and the geometry of each turn of each shape once a
 // run. The search runs on these; the path it chooses is then tried on the game's own steps.

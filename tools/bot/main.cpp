@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // vorka-bot: whole games played headless by a strong player, each written as a recording.
 #include <unistd.h>
 

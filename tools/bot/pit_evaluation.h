@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How good a pit is after a block lands: the features strong falling-block players weigh (holes,
 // the cubes that cover them, heights, roughness, wells, layers completed), and their weighted sum.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The bot's choice of a placement: every position and orientation the falling block can reach
 // from where it stands by slides and turns, each tried with the game's own placement test and
 // turn, dropped, and weighed by the pit it leaves.

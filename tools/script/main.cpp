@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // vorka-script [--output FOLDER] [--final-state FILE] SCRIPT: the game on the headless backend,
 // driven by a script (a file, or a recording's link to the page).
 #include <cstdio>

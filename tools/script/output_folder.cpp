@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "tools/script/output_folder.h"
 
 #include <fcntl.h>

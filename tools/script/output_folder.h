@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The one folder that a script's snap and state lines write into. A script names only plain
 // files of it (the parser refuses '/' and '..'); a link there is never followed, and only a
 // regular file is written over.

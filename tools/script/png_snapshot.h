@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A page as a 640 x 350 PNG in the default palette.
 #pragma once
 

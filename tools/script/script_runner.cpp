@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "tools/script/script_runner.h"
 
 #include <cstdio>

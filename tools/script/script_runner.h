@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs the whole program on the headless backend, fed by a parsed script.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The state of the game at one moment, as one JSON object.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The record header: bytes 0-13 the name, NUL-terminated and zero-filled; byte 14 the type;
 // bytes 16-19 the data length, little-endian; the rest zero.
 #include "tools/title/image_library_pack.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writing an image library: a run of records, each a 128-byte header followed by its data.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // vorka-make-library OUTPUT [PICTURE.PCX]: writes the image library that holds the title picture
 // as VORKA.PCX: our own title, drawn here, or the PCX file given, once the game's own decoder has
 // read it whole.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // PCX writing: a 128-byte header, then each scan line's four bit planes run-length encoded.
 #include "tools/title/pcx_encode.h"
 

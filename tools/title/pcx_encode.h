@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writing a 16-colour picture as a PCX file: version 5, run-length encoded, four bit planes.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Port: the title picture is our own.
 // Draws the title picture: the pit seen from above as nested rectangles in perspective, a pile of
 // frozen cubes in the game's layer colours on its floor, a falling block's wireframe, the name in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The title picture shown at start-up: the name over the pit seen from above, with a few frozen
 // cubes on its floor.
 #pragma once

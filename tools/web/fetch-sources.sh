@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Unpacks the sources of zlib and libpng, as Debian ships them, into FOLDER/zlib and FOLDER/libpng:
 # the web build compiles them to WebAssembly so that its snapshots are the pictures the native build
 # writes. The versions are those of the libraries the native build links, read from the installed

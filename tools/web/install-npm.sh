@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the npm packages of the web page's browser test (tests/web/package-lock.json) into the
 # folder given, without any browser download: the test drives Debian's chromium.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Measures the web page as the README's performance notes give it: the download (gzip of the
 // page's files), the cold start (a new browser with an empty cache, from navigation to the first
 // pixel that is not black read back from the canvas, the minimum and the median of five), and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // "Submit to the board": with a board address (the page's meta, or ?board=), a session that has
 // ended with its recording's final state can be sent to a vorka-board, which replays it before it
 // shows it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Full screen for the picture, from the "Full screen" button or Alt+Enter.
 export function createFullScreen(screen, view, button) {
   function toggle() {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game's module (vorka.js and vorka.wasm, platform/web/browser.h), run once for each session
 // in the same page: a new run (a replay, or the game again after its end) leaves the one before
 // suspended for good.

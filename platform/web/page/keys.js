@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The keys of the game, taken while the picture has the keyboard's focus, and the page's moments
 // the game must know of (focus lost, the page hidden and shown again).
 export const KEY_DOWN = 1;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game's picture on the canvas: 640 x 350 pixels shown with the 4:3 shape of the screen the
 // game was drawn for, as large as fits and centred, with the window's sharp look.
 export const WIDTH = 640;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A recording as a link to the page: the fragment "#replay=1.LENGTH.CRC.DATA" holds the text
 // compressed with raw deflate in DATA (base64url, no padding), LENGTH the number of characters of
 // DATA and CRC the CRC-32 of the text (8 hex digits). vorka-script and vorka --replay read the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // "Share": the session so far as a link to this page, copied to the clipboard and shown in the
 // bar; and the replay that the page's own link holds, read when the page opens.
 import { linkFragment, readRecordingLink } from './replay-link.js';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Recording and replay. Every session is recorded as a vorka-script; "Save replay" downloads it.
 // A replay file chosen or dropped on the page is played back at once, in the same page (so that
 // the choice, which lets the page sound, keeps its sound), in a folder of its own whose score

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Keeps the page for play without a network: every file of the page is fetched from the network
 // while there is one (so that the module and its script always come from one build) and kept;
 // without a network the kept copy is served.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The speaker's sound: an audio worklet (speaker-worklet.js) plays the samples the game hands
 // over, in order. Browsers allow sound only once the player has done something on the page: until
 // then the "Sound on" control shows over the picture, and any click, tap or key starts the sound.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Plays the speaker's samples as the game sends them, in order; silence when none are waiting.
 class SpeakerProcessor extends AudioWorkletProcessor {
   constructor() {

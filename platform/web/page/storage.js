@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The score file in the browser's storage (IndexedDB), for the page's address.
 const FOLDER = '/vorka';
 const SCORE_FILE = FOLDER + '/vorka.dat';

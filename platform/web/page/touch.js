@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Play by touch, for phones and tablets: on-screen controls that type the game's own keys, held
 // down as long as the finger stays (the game's PC repeat then repeats them), and the system
 // keyboard for the name and any other letter. They show only where touch is the input.

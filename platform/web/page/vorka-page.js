@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page around the game: the picture, the keys, the sound, the score file in the browser's
 // storage, recording and replay, and full screen, each in a module of its own; this one joins
 // them to the game's runs (game.js).
