@@ -68,13 +68,6 @@ function start(replayText = null) {
   if (!replaying) {
     recording.restart();
     share.restart();
-
-// Once visited, the page plays without a network (service-worker.js).
-if ('serviceWorker' in navigator) {
-  window.addEventListener('load', () => {
-    navigator.serviceWorker.register('service-worker.js').catch(() => {});
-  });
-}
   }
   game.start(replayText);
   view.focus();
