@@ -25,6 +25,7 @@ const char* const USAGE =
     "  --submits-per-minute R    per client address, 0 for no limit (6)\n"
     "  --reads-per-minute R      per client address, 0 for no limit (1200)\n"
     "  --answer-wait S           seconds a submission waits for its verdict (10)\n"
+    "  --request-seconds S       seconds to send a whole request, or take an answer (30)\n"
     "  --replay-cpu-seconds N    CPU limit of one replay (20)\n"
     "  --replay-seconds S        wall-clock limit of one replay (60)\n"
     "  --replay-memory-mb N      address-space limit of one replay, 0 for none (512)\n"
@@ -80,6 +81,7 @@ std::optional<BoardOptions> parse_board_options(int argc, char** argv) {
         {"--submits-per-minute", decimal(options.submits_per_minute, 0, 1e9)},
         {"--reads-per-minute", decimal(options.reads_per_minute, 0, 1e9)},
         {"--answer-wait", decimal(options.answer_wait_seconds, 0, 600)},
+        {"--request-seconds", decimal(options.request_seconds, 1, 600)},
         {"--replay-cpu-seconds", integer(options.limits.cpu_seconds, 1, 3600)},
         {"--replay-seconds", decimal(options.limits.wall_seconds, 1, 7200)},
         {"--replay-memory-mb", integer(memory_mb, 0, 1 << 20)},

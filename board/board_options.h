@@ -22,6 +22,7 @@ struct BoardOptions {
     double submits_per_minute = 6;
     double reads_per_minute = 1200;
     double answer_wait_seconds = 10;
+    double request_seconds = 30;  // to send a whole request, and to take a whole answer
     ReplayLimits limits;
     std::vector<std::string> page_origins;  // CORS
 };

@@ -103,6 +103,39 @@ int64_t unix_now() {
     return static_cast<int64_t>(std::time(nullptr));
 }
 
+RequestBounds request_bounds(const BoardOptions& options) {
+    RequestBounds bounds;
+    bounds.whole_request =
+        std::chrono::milliseconds(static_cast<int64_t>(options.request_seconds * 1000));
+    return bounds;
+}
+
+// The answer to a request the library refused before any route saw it.
+std::pair<int, std::string> refusal(int status, const BoardOptions& options) {
+    switch (BoundedServer::cut_on_this_thread()) {
+        case RequestCut::too_slow:
+            char seconds[32];
+            std::snprintf(seconds, sizeof seconds, "%g", options.request_seconds);
+            return {408,
+                    "the request did not arrive whole within " + std::string(seconds) + " seconds"};
+        case RequestCut::headers_too_large:
+            return {431, "the request's line and headers are over " +
+                             std::to_string(RequestBounds{}.header_bytes) + " bytes"};
+        case RequestCut::none:
+            break;
+    }
+    switch (status) {
+        case 404:
+            return {404, "no such page"};
+        case 413:
+            return {413, "the body is over " + std::to_string(MAX_RECORDING_BYTES) + " bytes"};
+        case 414:
+            return {414, "the address is too long"};
+        default:
+            return {status, "the request cannot be read"};
+    }
+}
+
 }  // namespace
 
 BoardServer::BoardServer(const BoardOptions& options, Store& store, VerifierPool& pool,
@@ -113,7 +146,8 @@ BoardServer::BoardServer(const BoardOptions& options, Store& store, VerifierPool
       metrics_(metrics),
       admin_token_(std::move(admin_token)),
       submits_(options.submits_per_minute, std::max(1.0, options.submits_per_minute)),
-      reads_(options.reads_per_minute, std::max(1.0, options.reads_per_minute / 10)) {
+      reads_(options.reads_per_minute, std::max(1.0, options.reads_per_minute / 10)),
+      server_(request_bounds(options)) {
     const int connections = options.max_connections;
     server_.new_task_queue = [connections] { return new ConnectionLimit(connections); };
     // Not the library's SO_REUSEPORT, with which a second server could share the port unseen.
@@ -123,9 +157,6 @@ BoardServer::BoardServer(const BoardOptions& options, Store& store, VerifierPool
         listening_socket_ = sock;
     });
     server_.set_payload_max_length(MAX_RECORDING_BYTES);
-    server_.set_read_timeout(5, 0);
-    server_.set_write_timeout(5, 0);
-    server_.set_keep_alive_timeout(5);
     server_.set_keep_alive_max_count(100);
     routes();
 }
@@ -151,6 +182,7 @@ void BoardServer::routes() {
                                            httplib::Response& response) {
         if (ConnectionLimit::overloaded()) {
             response.set_header("Connection", "close");
+            BoundedServer::close_after_answer();
             send_retry_later(response, 503, 2, "the board serves too many connections now");
             return httplib::Server::HandlerResponse::Handled;
         }
@@ -175,6 +207,17 @@ void BoardServer::routes() {
         }
         return httplib::Server::HandlerResponse::Unhandled;
     });
+    server_.set_error_handler(httplib::Server::HandlerWithResponse(
+        [this](const httplib::Request&, httplib::Response& response) {
+            if (!response.body.empty()) {
+                return httplib::Server::HandlerResponse::Unhandled;  // a route's own answer
+            }
+            const auto [status, message] = refusal(response.status, options_);
+            response.set_header("Connection", "close");
+            BoundedServer::close_after_answer();
+            send_error(response, status, message);
+            return httplib::Server::HandlerResponse::Handled;
+        }));
     server_.set_exception_handler(
         [](const httplib::Request&, httplib::Response& response, std::exception_ptr failure) {
             std::string what = "unknown";

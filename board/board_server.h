@@ -9,6 +9,7 @@
 
 #include "board/board_metrics.h"
 #include "board/board_options.h"
+#include "board/bounded_server.h"
 #include "board/rate_limiter.h"
 #include "board/store.h"
 #include "board/verifier_pool.h"
@@ -36,5 +37,5 @@ class BoardServer {
     RateLimiter submits_;
     RateLimiter reads_;
     int listening_socket_ = -1;
-    httplib::Server server_;
+    BoundedServer server_;
 };

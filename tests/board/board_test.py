@@ -13,6 +13,7 @@ import http.client
 import json
 import os
 import pwd
+import select
 import shutil
 import signal
 import socket
@@ -352,6 +353,110 @@ def rate_limited(database, recording):
     board.stop()
 
 
+# --- at the door --------------------------------------------------------------------------------
+
+# A replay that outlasts every test: its board is killed at the end, and its replay with it.
+ENDLESS = "wait 999999\n" * 900 + "expect x\n"
+ENDLESS_LIMITS = ["--replay-cpu-seconds", "3600", "--replay-seconds", "7200"]
+
+
+def stored(database, name):
+    with sqlite3.connect(database) as db:
+        return db.execute("SELECT count(*) FROM submissions WHERE display_name = ?",
+                          (name,)).fetchone()[0] > 0
+
+
+def in_background(call):
+    """call() on a thread of its own, whose failure (its board killed) is of no interest."""
+    def quietly():
+        try:
+            call()
+        except (OSError, http.client.HTTPException):
+            pass
+    thread = threading.Thread(target=quietly, daemon=True)
+    thread.start()
+    return thread
+
+
+def full_queue(recordings):
+    """One worker busy with an endless replay and one submission waiting fill a queue of two."""
+    board = Board(os.path.join(WORK, "queue.sqlite"), "--workers", "1", "--queue", "2",
+                  "--answer-wait", "0", *ENDLESS_LIMITS)
+    answers = [board.submit("Queued %d" % i, text)
+               for i, text in enumerate([ENDLESS, recordings[0], recordings[1]])]
+    check([a[0] for a in answers] == [202, 202, 429], "a full queue answers 429: %s"
+          % [a[0] for a in answers])
+    status, answer, headers = answers[2]
+    check(int(headers.get("Retry-After", "0")) >= 1 and "queue is full" in answer.get("error", ""),
+          "a full queue says when to come back: %s %s" % (headers.get("Retry-After"), answer))
+    board.stop(kill=True)
+
+
+def too_many_connections():
+    """With one connection served (a submission waiting for its verdict) and one waiting, the
+    next is refused with 503 before it is read."""
+    database = os.path.join(WORK, "connections.sqlite")
+    board = Board(database, "--workers", "1", "--connections", "1", "--answer-wait", "600",
+                  *ENDLESS_LIMITS)
+    in_background(lambda: board.submit("Holder", ENDLESS))
+    deadline = time.time() + 30
+    while not stored(database, "Holder") and time.time() < deadline:
+        time.sleep(0.05)
+    waiting = socket.create_connection(("127.0.0.1", board.port))
+    status, answer, headers = board.get("/health")
+    check(status == 503 and int(headers.get("Retry-After", "0")) >= 1 and
+          "too many connections" in answer.decode(),
+          "a connection beyond the limit answers 503: %s %s %s" % (status, answer, headers))
+    waiting.close()
+    board.stop(kill=True)
+
+
+def exchange(port, start, trickle=b"", count=0):
+    """Sends start, then the trickle byte count times a fifth of a second apart, until the board
+    answers; the answer, read to the end of the connection."""
+    with socket.create_connection(("127.0.0.1", port), timeout=30) as s:
+        s.sendall(start)
+        for _ in range(count):
+            if select.select([s], [], [], 0.2)[0]:
+                break
+            try:
+                s.sendall(trickle)
+            except OSError:
+                break  # cut off: the answer may wait in the socket
+        answer = b""
+        try:
+            while chunk := s.recv(65536):
+                answer += chunk
+        except ConnectionResetError:
+            pass
+        return answer
+
+
+def slow_and_heaped_requests():
+    """A request that trickles in is cut off at the whole request's limit, however often its
+    bytes come; header lines are bounded each and together."""
+    board = Board(os.path.join(WORK, "door.sqlite"), "--request-seconds", "1")
+    header = b"GET /health HTTP/1.1\r\nHost: board\r\n"
+    post = (b"POST /api/submissions?name=Slow HTTP/1.1\r\nHost: board\r\n"
+            b"Content-Length: 100000\r\n\r\n")
+    cases = [
+        # (what, sent at once, byte trickled, times, the answer's start)
+        ("headers trickled", header, b"X", 100, b"HTTP/1.1 408"),
+        ("a body trickled", post, b"w", 100, b"HTTP/1.1 408"),
+        ("100 header lines of 1 KB", header + b"".join(
+            b"X-%d: %s\r\n" % (i, b"y" * 1000) for i in range(100)) + b"\r\n", b"", 0,
+         b"HTTP/1.1 431"),
+        ("a header line of 9 KB", header + b"X-long: " + b"y" * 9000 + b"\r\n\r\n", b"", 0,
+         b"HTTP/1.1 400"),
+        ("a request in time", header + b"Connection: close\r\n\r\n", b"", 0, b"HTTP/1.1 200"),
+    ]
+    for what, start, trickle, count, want in cases:
+        answer = exchange(board.port, start, trickle, count)
+        check(answer.startswith(want) and (want == b"HTTP/1.1 200" or b'"error"' in answer),
+              "%s: %r" % (what, answer[:120]))
+    board.stop()
+
+
 # --- PostgreSQL --------------------------------------------------------------------------------
 
 class Postgres:
@@ -438,6 +543,9 @@ def main():
             two_boards_share_the_queue(database, recordings[1:7])
         else:
             rate_limited(database, recordings[1])
+            full_queue(recordings[2:4])
+            too_many_connections()
+            slow_and_heaped_requests()
     finally:
         for board in started_boards:
             if board.process.poll() is None:
