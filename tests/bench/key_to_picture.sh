@@ -1,0 +1,37 @@
+#!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# Key to picture in the real window (a benchmark, not a test): under Xvfb, a game is started and
+# waits with its first block falling; then key_to_picture_probe times each of the slides, from the
+# press to the first changed picture, and prints their median and maximum.
+#
+# usage: key_to_picture.sh BUILD_DIR [PRESSES]   (BUILD_DIR as made by the dev preset; 20 presses)
+set -euo pipefail
+
+build=$(realpath "$1")
+presses=${2:-20}
+vorka=$build/vorka
+library=$build/vorka.img
+probe=$build/tests/bench/key_to_picture_probe
+
+source "$(dirname "$0")/../e2e/window_helpers.sh"
+
+require_tools Xvfb xdotool import
+for file in "$vorka" "$library" "$probe"; do
+    [ -e "$file" ] || fail "$file is missing: build the dev preset (the probe needs libx11-dev and libxext-dev)"
+done
+
+start_xvfb
+mkdir "$work/game"
+cp "$library" "$work/game/"
+(cd "$work/game" && exec "$vorka" > "$work/game.out" 2> "$work/game.err") &
+game_pid=$!
+wait_for_window "$work/game.out" "$work/game.err"
+xdotool windowfocus --sync "$window"
+
+# The title dissolves in and holds for three seconds; then the main menu, where Enter starts a
+# game at speed 1 (a gravity step every ten seconds).
+sleep 5.5
+wait_until_still
+press Return
+wait_until_still
+"$probe" "$window" "$presses"
