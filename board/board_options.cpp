@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "board/board_options.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +31,7 @@ const char* const USAGE =
     "  --replay-seconds S        wall-clock limit of one replay (60)\n"
     "  --replay-memory-mb N      address-space limit of one replay, 0 for none (512)\n"
     "  --page-origin ORIGIN      a game page allowed to submit from a browser (repeatable)\n"
+    "  --page URL                the game page that the board's replay links open\n"
     "The admin token (for DELETE) is read from VORKA_BOARD_ADMIN_TOKEN.\n";
 
 bool to_number(const char* text, double low, double high, double& out) {
@@ -39,6 +41,18 @@ bool to_number(const char* text, double low, double high, double& out) {
         return false;
     }
     out = value;
+    return true;
+}
+
+// An http or https address without a fragment, of printable characters.
+bool page_address(const char* text, std::string& out) {
+    const std::string address = text;
+    const bool web = address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0;
+    if (!web || address.size() > 2000 || address.find('#') != std::string::npos ||
+        !std::all_of(address.begin(), address.end(), [](char c) { return c > ' ' && c < 127; })) {
+        return false;
+    }
+    out = address;
     return true;
 }
 
@@ -85,6 +99,7 @@ std::optional<BoardOptions> parse_board_options(int argc, char** argv) {
         {"--replay-cpu-seconds", integer(options.limits.cpu_seconds, 1, 3600)},
         {"--replay-seconds", decimal(options.limits.wall_seconds, 1, 7200)},
         {"--replay-memory-mb", integer(memory_mb, 0, 1 << 20)},
+        {"--page", [&](const char* value) { return page_address(value, options.page); }},
         {"--page-origin",
          [&](const char* value) {
              options.page_origins.emplace_back(value);

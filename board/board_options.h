@@ -25,6 +25,7 @@ struct BoardOptions {
     double request_seconds = 30;  // to send a whole request, and to take a whole answer
     ReplayLimits limits;
     std::vector<std::string> page_origins;  // CORS
+    std::string page;                       // the game page the replay links open; none if empty
 };
 
 // The options, or nothing after a message on standard error (exit code 2).

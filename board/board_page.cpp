@@ -112,16 +112,20 @@ std::string board_page_html(const BoardView& view) {
     } else {
         html +=
             "<table><thead><tr><th>Rank</th><th>Name</th><th>Score</th><th>Cubes</th>"
-            "<th>Blocks</th><th>Verified (UTC)</th><th>Recording</th></tr></thead><tbody>\n";
+            "<th>Blocks</th><th>Verified (UTC)</th><th>Replay</th></tr></thead><tbody>\n";
         int64_t rank = (view.page - 1) * view.per_page;
-        for (const Entry& entry : view.entries) {
+        for (size_t i = 0; i < view.entries.size(); ++i) {
+            const Entry& entry = view.entries[i];
             const std::string id = std::to_string(entry.id);
             const std::string recording = "/api/entries/" + id + "/recording";
+            const std::string& link = i < view.replay_links.size() ? view.replay_links[i] : "";
+            const std::string watch =
+                link.empty() ? "" : "<a href=\"" + html_escape(link) + "\">watch</a> ";
             html += "<tr><td>" + std::to_string(++rank) + "</td><td class=\"name\">" +
                     html_escape(entry.name) + "</td><td>" + std::to_string(entry.game.score) +
                     "</td><td>" + std::to_string(entry.game.cubes_used) + "</td><td>" +
                     std::to_string(entry.game.blocks_used) + "</td><td>" +
-                    utc_date(entry.verified_at) + "</td><td><a href=\"" + recording +
+                    utc_date(entry.verified_at) + "</td><td>" + watch + "<a href=\"" + recording +
                     "\">file</a></td></tr>\n";
         }
         html += "</tbody></table>\n";

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The board as a plain HTML page that needs no script: a form choosing the settings, the entries
-// best first, and links to their recordings.
+// best first, and links to watch their replays on the game page and to their recordings.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,7 @@ struct BoardView {
     int64_t per_page = 20;
     int64_t total = 0;
     std::vector<Entry> entries;
+    std::vector<std::string> replay_links;  // one for each entry; empty without a game page
 };
 
 std::string board_page_html(const BoardView& view);

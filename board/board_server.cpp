@@ -147,6 +147,7 @@ BoardServer::BoardServer(const BoardOptions& options, Store& store, VerifierPool
       admin_token_(std::move(admin_token)),
       submits_(options.submits_per_minute, std::max(1.0, options.submits_per_minute)),
       reads_(options.reads_per_minute, std::max(1.0, options.reads_per_minute / 10)),
+      replay_links_(options.page),
       server_(request_bounds(options)) {
     const int connections = options.max_connections;
     server_.new_task_queue = [connections] { return new ConnectionLimit(connections); };
@@ -383,9 +384,16 @@ void BoardServer::show_board(const httplib::Request& request, httplib::Response&
                    "quick (0-2), page and per_page (1-100)");
         return;
     }
-    BoardView view{settings, page, per_page, store_.board_size(settings),
-                   store_.board(settings, (page - 1) * per_page, per_page)};
+    BoardView view{settings,
+                   page,
+                   per_page,
+                   store_.board_size(settings),
+                   store_.board(settings, (page - 1) * per_page, per_page),
+                   {}};
     if (html) {
+        for (const Entry& entry : view.entries) {
+            view.replay_links.push_back(replay_links_.link(entry.id, store_));
+        }
         response.set_content(board_page_html(view), "text/html; charset=utf-8");
         response.set_header("Content-Security-Policy",
                             "default-src 'none'; style-src 'unsafe-inline'");

@@ -11,6 +11,7 @@
 #include "board/board_options.h"
 #include "board/bounded_server.h"
 #include "board/rate_limiter.h"
+#include "board/replay_links.h"
 #include "board/store.h"
 #include "board/verifier_pool.h"
 
@@ -36,6 +37,7 @@ class BoardServer {
     const std::string admin_token_;
     RateLimiter submits_;
     RateLimiter reads_;
+    ReplayLinks replay_links_;
     int listening_socket_ = -1;
     BoundedServer server_;
 };

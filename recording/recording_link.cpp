@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -13,6 +15,8 @@ namespace {
 constexpr std::string_view FRAGMENT_KEY = "replay=";
 constexpr std::string_view FORMAT = "1";
 constexpr size_t LENGTH_DIGITS_MAX = 12;
+
+constexpr char BASE64URL[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 
 constexpr const char* CUT_OFF = "the link is cut off: copy it whole";
 constexpr const char* DAMAGED = "the link is damaged";
@@ -57,6 +61,42 @@ std::optional<std::vector<uint8_t>> base64url_bytes(std::string_view data) {
         return std::nullopt;
     }
     return bytes;
+}
+
+std::string base64url_text(const std::string& bytes) {
+    std::string text;
+    text.reserve((bytes.size() * 4 + 2) / 3);
+    uint32_t bits = 0;
+    int held = 0;
+    for (const char byte : bytes) {
+        bits = (bits << 8) | static_cast<uint8_t>(byte);
+        for (held += 8; held >= 6; held -= 6) {
+            text += BASE64URL[(bits >> (held - 6)) & 63];
+        }
+    }
+    if (held > 0) {
+        text += BASE64URL[(bits << (6 - held)) & 63];
+    }
+    return text;
+}
+
+// The text as one raw deflate stream, at the best compression: a link is made once and kept.
+std::string deflated(std::string_view text) {
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) !=
+        Z_OK) {
+        throw std::bad_alloc();
+    }
+    std::string out(deflateBound(&stream, text.size()), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    stream.avail_in = static_cast<uInt>(text.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    // The bound holds the whole stream: one call finishes it.
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
 }
 
 // Inflates raw deflate data whole; false when the data is not one whole stream or inflates to
@@ -152,4 +192,14 @@ bool read_recording_link(std::string_view link, std::string& text, std::string& 
         return false;
     }
     return true;
+}
+
+std::string recording_link_fragment(std::string_view text) {
+    const std::string data = base64url_text(deflated(text));
+    char crc[9];
+    std::snprintf(
+        crc, sizeof crc, "%08lx",
+        crc32(0L, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())));
+    return std::string(FRAGMENT_KEY) + std::string(FORMAT) + "." + std::to_string(data.size()) +
+           "." + crc + "." + data;
 }

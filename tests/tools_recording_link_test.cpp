@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// A recording as a link to the page: read back whole, refused with its reason when cut off or
-// damaged, and played by vorka-script as its file is.
+// A recording as a link to the page: made in the page's format, read back whole, refused with its
+// reason when cut off or damaged, and played by vorka-script as its file is.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "recording/recording_link.h"
 #include "tests/support/script_tool.h"
@@ -14,46 +14,12 @@
 
 namespace {
 
-constexpr const char* BASE64URL =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-
-// The link's fragment as the page makes it: raw deflate, base64url without padding.
-std::string fragment_of(const std::string& text) {
-    z_stream stream{};
-    EXPECT_EQ(deflateInit2(&stream, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    std::string deflated(deflateBound(&stream, text.size()), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    stream.avail_in = static_cast<uInt>(text.size());
-    stream.next_out = reinterpret_cast<Bytef*>(deflated.data());
-    stream.avail_out = static_cast<uInt>(deflated.size());
-    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
-    deflated.resize(stream.total_out);
-    deflateEnd(&stream);
-    std::string data;
-    uint32_t bits = 0;
-    int held = 0;
-    for (const char byte : deflated) {
-        bits = (bits << 8) | static_cast<uint8_t>(byte);
-        for (held += 8; held >= 6; held -= 6) {
-            data += BASE64URL[(bits >> (held - 6)) & 63];
-        }
-    }
-    if (held > 0) {
-        data += BASE64URL[(bits << (6 - held)) & 63];
-    }
-    char crc[9];
-    std::snprintf(
-        crc, sizeof crc, "%08lx",
-        crc32(0L, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())));
-    return "replay=1." + std::to_string(data.size()) + "." + crc + "." + data;
-}
-
 const std::string RECORDING =
     "# vorka session: replay with vorka-script or vorka --replay\n"
     "clock 2026-03-05T10:00:00\nscores none\nwait 7\nkey Enter\nwait 3\nkey Esc\n";
 
 TEST(RecordingLink, ReadsBackTheTextOfALinkOrItsFragment) {
-    const std::string fragment = fragment_of(RECORDING);
+    const std::string fragment = recording_link_fragment(RECORDING);
     for (const std::string& link :
          {fragment, "#" + fragment, "http://127.0.0.1:8000/?clock=2026-03-05T10:00:00#" + fragment,
           "https://example.org/vorka/#" + fragment}) {
@@ -67,8 +33,44 @@ TEST(RecordingLink, ReadsBackTheTextOfALinkOrItsFragment) {
     EXPECT_FALSE(is_recording_link("replays/replay=1.vorka"));
 }
 
+// The fields of a fragment: the key with the format, the length, the CRC and the data.
+std::vector<std::string> fields_of(const std::string& fragment) {
+    std::vector<std::string> fields;
+    size_t from = 0;
+    for (size_t dot; fields.size() < 3 && (dot = fragment.find('.', from)) != std::string::npos;
+         from = dot + 1) {
+        fields.push_back(fragment.substr(from, dot - from));
+    }
+    fields.push_back(fragment.substr(from));
+    return fields;
+}
+
+TEST(RecordingLink, ALinkMadeHereReadsBackAndMatchesThePagesLink) {
+    const std::string folder = std::string(VORKA_TEST_DATA) + "/recordings/";
+    const std::string session = read_file(folder + "window_session.vorka");
+    std::string long_text;
+    for (int i = 0; i < 3000; ++i) {
+        long_text += "wait 0." + std::to_string(100000 + i % 997) + "\nkey Left\n";
+    }
+    for (const std::string& recording : {std::string(), RECORDING, session, long_text}) {
+        const std::string fragment = recording_link_fragment(recording);
+        std::string text;
+        std::string why;
+        EXPECT_TRUE(read_recording_link(fragment, text, why)) << why;
+        EXPECT_EQ(text, recording);
+        EXPECT_EQ(fields_of(fragment)[1], std::to_string(fields_of(fragment)[3].size()));
+    }
+    // The link the page made of the same session: the same format and CRC, whatever the bytes
+    // its deflate chose.
+    const std::string page_link = read_file(folder + "window_session.link");
+    const std::vector<std::string> page = fields_of(page_link.substr(page_link.find('#') + 1));
+    const std::vector<std::string> here = fields_of(recording_link_fragment(session));
+    EXPECT_EQ(here[0], page[0]);
+    EXPECT_EQ(here[2], page[2]);
+}
+
 TEST(RecordingLink, ACutOrDamagedLinkSaysSo) {
-    const std::string fragment = fragment_of(RECORDING);
+    const std::string fragment = recording_link_fragment(RECORDING);
     const size_t data_at = fragment.rfind('.') + 1;
     auto with_char = [&](size_t at, char c) { return std::string(fragment).replace(at, 1, 1, c); };
     const std::string flipped_data =
@@ -105,7 +107,8 @@ TEST(RecordingLink, ACutOrDamagedLinkSaysSo) {
 }
 
 TEST(RecordingLink, AFragmentOfTooMuchTextIsRefusedBeforeItIsAllInflated) {
-    const std::string fragment = fragment_of(std::string(LINK_TEXT_MAX_BYTES + 1, '\n'));
+    const std::string fragment =
+        recording_link_fragment(std::string(LINK_TEXT_MAX_BYTES + 1, '\n'));
     std::string text;
     std::string why;
     EXPECT_FALSE(read_recording_link(fragment, text, why));
@@ -121,10 +124,11 @@ TEST(RecordingLink, VorkaScriptPlaysALinkAsItsFile) {
     ASSERT_EQ(from_file.exit_code, 0) << from_file.output;
     const std::string picture = read_file("end.png");
     std::filesystem::remove("end.png");
-    const ToolRun from_link = run_tool_on("http://127.0.0.1:8000/?clock=x#" + fragment_of(script));
+    const ToolRun from_link =
+        run_tool_on("http://127.0.0.1:8000/?clock=x#" + recording_link_fragment(script));
     EXPECT_EQ(from_link.exit_code, 0) << from_link.output;
     EXPECT_EQ(read_file("end.png"), picture);
-    const ToolRun cut = run_tool_on(fragment_of(script).substr(0, 40));
+    const ToolRun cut = run_tool_on(recording_link_fragment(script).substr(0, 40));
     EXPECT_EQ(cut.exit_code, 2);
     EXPECT_EQ(cut.output, "vorka-script: the link is cut off: copy it whole\n");
 }

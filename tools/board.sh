@@ -28,4 +28,4 @@ mkdir -p "$data_dir"
 echo "The board is at http://127.0.0.1:$port/ (Ctrl+C stops it)"
 exec build/board/board/vorka-board --listen 127.0.0.1 --port "$port" \
     --database "$data_dir/board.sqlite" --vorka-script build/board/tools/vorka-script \
-    --image build/board/vorka.img "$@"
+    --image build/board/vorka.img --page "http://127.0.0.1:8000/" "$@"

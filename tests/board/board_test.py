@@ -13,6 +13,7 @@ import http.client
 import json
 import os
 import pwd
+import re
 import select
 import shutil
 import signal
@@ -26,10 +27,12 @@ import time
 import urllib.error
 import urllib.parse
 import urllib.request
+from html import unescape as html_unescape
 
 BOARD, SCRIPT, BOT, IMAGE, ENGINE, PG_BIN = sys.argv[1:7]
 ADDRESS_LIMIT = ["--replay-memory-mb", "0" if "--no-address-limit" in sys.argv else "512"]
 ADMIN_TOKEN = "test-admin-token-0123456789"
+PAGE = "http://127.0.0.1:8000/vorka/?clock=x&y=1"  # the game page the replay links open
 SKIP = 77
 HERE = os.path.dirname(os.path.abspath(__file__))
 WORK = tempfile.mkdtemp(prefix="vorka-board-test-")
@@ -51,13 +54,14 @@ def free_port():
 
 # --- recordings --------------------------------------------------------------------------------
 
-def replay(text, final_state=False):
-    """Runs vorka-script on text in a fresh folder holding only vorka.img."""
+def replay(text, final_state=False, link=None):
+    """Runs vorka-script on text (or on a link to the page) in a fresh folder holding only
+    vorka.img."""
     folder = tempfile.mkdtemp(dir=WORK)
     shutil.copy(IMAGE, folder)
     with open(os.path.join(folder, "r.vorka"), "w") as f:
         f.write(text)
-    args = [SCRIPT] + (["--final-state", "final.json"] if final_state else []) + ["r.vorka"]
+    args = [SCRIPT] + (["--final-state", "final.json"] if final_state else []) + [link or "r.vorka"]
     run = subprocess.run(args, cwd=folder, capture_output=True, text=True, timeout=60)
     state = None
     if final_state and os.path.exists(os.path.join(folder, "final.json")):
@@ -198,6 +202,13 @@ def whole_path(board, recording, other):
     html = board.get("/board")[1].decode()
     check("Ada Lovelace" in html and "<script" not in html and str(entry["score"]) in html,
           "the HTML board shows the entry without a script")
+    links = [html_unescape(l) for l in re.findall(r'<a href="([^"]*)">watch</a>', html)]
+    check(len(links) == 1 and links[0].startswith(PAGE + "#replay=1."),
+          "the HTML board links the entry to the page's replay link: %s" % links)
+    if links:
+        run, state = replay("", final_state=True, link=links[0])
+        check(run.returncode in (0, 1) and state and state["score"] == entry["score"],
+              "the entry's replay link plays to its end: %s %s" % (run.returncode, run.stderr))
     status, fetched, _ = board.get(entry["recording"])
     check(status == 200 and fetched.decode() == recording, "the recording comes back as sent")
     run, state = replay(fetched.decode(), final_state=True)
@@ -531,7 +542,8 @@ def main():
     else:
         database = os.path.join(WORK, "board.sqlite")
     try:
-        board = Board(database, "--replay-cpu-seconds", "2", "--replay-seconds", "10")
+        board = Board(database, "--replay-cpu-seconds", "2", "--replay-seconds", "10",
+                      "--page", PAGE)
         games = bot_games(3, 11)
         whole_path(board, games[0], games[1])
         refusals(board, games[2])
