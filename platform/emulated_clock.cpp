@@ -12,11 +12,11 @@ constexpr int64_t SECONDS_PER_DAY = 86400;
 
 int64_t now_us = 0;
 
+}  // namespace
+
 int64_t floor_div(int64_t a, int64_t b) {
     return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0);
 }
-
-}  // namespace
 
 int64_t emulated_now_us() {
     return now_us;

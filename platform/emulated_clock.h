@@ -27,3 +27,5 @@ int64_t calendar_now_seconds();
 int64_t next_calendar_second_us(int64_t now_us);
 // The date of a calendar time in whole seconds.
 CalendarDate calendar_date_of(int64_t seconds);
+// a / b rounded down, so that a calendar time before 1970 falls in the second or day it is in.
+int64_t floor_div(int64_t a, int64_t b);

@@ -18,10 +18,6 @@ int64_t written_us = 0;  // the moment the lines so far have reached
 bool picture_kept = false;
 uint64_t kept_picture_hash = 0;
 
-int64_t floor_div(int64_t a, int64_t b) {
-    return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0);
-}
-
 void write_line(const std::string& line) {
     sink(line + "\n");
 }

@@ -16,11 +16,8 @@ ReplayPlan plan_replay(const ParsedScript& script, int64_t calendar_start_us) {
                 moment_us += line.value;
                 break;
             case ScriptLine::Kind::key: {
-                std::vector<PcKey> keys;
-                for (const PcKey& key : script.keys_of(line)) {
-                    keys.push_back(PcKey{key.character, key.scan});
-                }
-                plan.input.type_keys(moment_us, std::move(keys));
+                const auto keys = script.keys_of(line);
+                plan.input.type_keys(moment_us, std::vector<PcKey>(keys.begin(), keys.end()));
                 break;
             }
             case ScriptLine::Kind::close:

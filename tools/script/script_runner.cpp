@@ -12,6 +12,7 @@
 #include "platform/kit_reset.h"
 #include "platform/screen_pages.h"
 #include "platform/session_recorder.h"
+#include "recording/replay_plan.h"
 #include "recording/session_check.h"
 #include "scores/score_file.h"
 #include "shell/main_loop.h"
@@ -41,32 +42,18 @@ void write_or_fail(const OutputFolder& folder, const std::string& name, std::str
     }
 }
 
-// Schedules the lines on the backend; the words of the script's expect line, if any.
+// Schedules the recording's keys and close on the backend as the window and the page replay them,
+// and the snap and state lines at their moments; the words of the script's expect line, if any.
 std::string schedule_lines(const ParsedScript& script, HeadlessBackend& headless,
                            const OutputFolder& folder) {
-    std::string expected;
+    ReplayPlan plan = plan_replay(script, headless.calendar_start_us());
+    headless.scheduled_input() = std::move(plan.input);
+    headless.set_calendar_start_us(plan.calendar_start_us);
     int64_t moment_us = 0;
     for (size_t i = 0; i < script.lines.size(); ++i) {
         const ScriptLine& line = script.lines[i];
         const int number = script.line_numbers[i];
         switch (line.kind) {
-            case ScriptLine::Kind::clock:
-                headless.set_calendar_start_us(line.value);
-                break;
-            case ScriptLine::Kind::key: {
-                std::vector<PcKey> keys;
-                for (const PcKey& key : script.keys_of(line)) {
-                    keys.push_back(PcKey{key.character, key.scan});
-                }
-                headless.scheduled_input().type_keys(moment_us, std::move(keys));
-                break;
-            }
-            case ScriptLine::Kind::close:
-                headless.scheduled_input().close_at(moment_us);
-                break;
-            case ScriptLine::Kind::expect:
-                expected = script.text_of(line);
-                break;
             case ScriptLine::Kind::wait:
                 moment_us += line.value;
                 break;
@@ -88,11 +75,16 @@ std::string schedule_lines(const ParsedScript& script, HeadlessBackend& headless
                                   number);
                 });
                 break;
+            case ScriptLine::Kind::clock:
+            case ScriptLine::Kind::key:
+            case ScriptLine::Kind::close:
+            case ScriptLine::Kind::expect:
+                break;
         }
     }
     // The script lasts until its last wait has run out.
     headless.observe(moment_us, [](int64_t) {});
-    return expected;
+    return plan.expected;
 }
 
 }  // namespace
