@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/session_recorder.h"
 #include "scores/score_file.h"
@@ -16,6 +15,8 @@ namespace {
 
 constexpr size_t LIBRARY_BYTES_NAMED = size_t{16} << 20;
 constexpr const char* HEX_DIGITS = "0123456789abcdef";
+constexpr const char* PRIVATE_SCORE_FOLDER_PREFIX = "vorka-scores-";
+const std::vector<std::string> PRIVATE_SCORE_FILES = {scores::SCORE_FILE_NAME};
 
 std::string hex_of(const uint8_t* bytes, size_t count) {
     std::string text;
@@ -99,26 +100,19 @@ bool write_recorded_scores(const RecordedStart& start, const std::string& folder
     return std::fclose(file) == 0 && written;
 }
 
-std::string make_private_score_folder(const RecordedStart& start) {
+PrivateFolder make_private_score_folder(const RecordedStart& start) {
     if (start.scores == RecordedStart::Scores::unknown) {
         return {};
     }
-    const char* temporary = std::getenv("TMPDIR");
-    std::string folder = std::string(temporary != nullptr && *temporary != 0 ? temporary : "/tmp") +
-                         "/vorka-scores-XXXXXX";
-    if (mkdtemp(folder.data()) == nullptr) {
-        return {};
-    }
-    if (!write_recorded_scores(start, folder)) {
+    PrivateFolder folder = make_private_folder(PRIVATE_SCORE_FOLDER_PREFIX, PRIVATE_SCORE_FILES);
+    if (!folder.path.empty() && !write_recorded_scores(start, folder.path)) {
         remove_private_score_folder(folder);
-        return {};
     }
     return folder;
 }
 
-void remove_private_score_folder(const std::string& folder) {
-    std::remove((folder + "/" + scores::SCORE_FILE_NAME).c_str());
-    rmdir(folder.c_str());
+void remove_private_score_folder(PrivateFolder& folder) {
+    remove_private_folder(folder, PRIVATE_SCORE_FILES);
 }
 
 void warn_of_another_library(const RecordedStart& start, const std::string& library_path,

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "recording/private_folder.h"
+
 struct RecordedStart {
     enum class Scores {
         unknown,  // the recording does not say (older ones, hand-written scripts)
@@ -31,11 +33,12 @@ std::string image_library_name(const std::string& path);
 // started without one). False when the recording does not say or the file cannot be written.
 bool write_recorded_scores(const RecordedStart& start, const std::string& folder);
 
-// A fresh temporary folder holding the score file the recording started with, as
-// write_recorded_scores leaves it; empty when the recording does not say or it cannot be made.
-std::string make_private_score_folder(const RecordedStart& start);
+// A fresh private folder (recording/private_folder.h) holding the score file the recording
+// started with, as write_recorded_scores leaves it; none when the recording does not say or it
+// cannot be made.
+PrivateFolder make_private_score_folder(const RecordedStart& start);
 // Removes such a folder with the score file the game left in it.
-void remove_private_score_folder(const std::string& folder);
+void remove_private_score_folder(PrivateFolder& folder);
 
 // One line on standard error, after the program's name, when the recording was played with
 // another title library than the one at library_path.

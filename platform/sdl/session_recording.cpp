@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/sdl/session_recording.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +20,7 @@
 #include "platform/sdl/replay_folder.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/session_recorder.h"
+#include "recording/private_folder.h"
 #include "recording/recording_limits.h"
 #include "recording/recording_link.h"
 #include "recording/recording_start.h"
@@ -100,67 +99,22 @@ int open_replays_folder(const fs::path& replays) {
 }
 
 constexpr const char* REPLAY_FOLDER_PREFIX = "vorka-replay-";
-constexpr const char* REPLAYED_FILES[] = {"vorka.img", "vorka.dat"};
+const std::vector<std::string> REPLAYED_FILES = {"vorka.img", "vorka.dat"};
 
-// Removes what replays killed before their end (kill -9) left in the temporary folder: folders
-// of the replays' name, of this user, whose lock no running replay holds. Only the files a replay
-// makes are deleted, never through a link, and a folder holding anything else stays.
-void remove_stale_replay_folders(const fs::path& temporary) {
-    const int parent = ::open(temporary.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* listing = parent >= 0 ? ::fdopendir(::dup(parent)) : nullptr;
-    while (listing != nullptr) {
-        const dirent* entry = ::readdir(listing);
-        if (entry == nullptr) {
-            break;
-        }
-        const std::string name = entry->d_name;
-        if (!name.starts_with(REPLAY_FOLDER_PREFIX)) {
-            continue;
-        }
-        const int folder =
-            ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        struct stat status {};
-        if (folder >= 0 && ::fstat(folder, &status) == 0 && status.st_uid == ::getuid() &&
-            ::flock(folder, LOCK_EX | LOCK_NB) == 0) {
-            for (const char* file : REPLAYED_FILES) {
-                ::unlinkat(folder, file, 0);
-            }
-            ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
-        }
-        if (folder >= 0) {
-            ::close(folder);
-        }
-    }
-    if (listing != nullptr) {
-        ::closedir(listing);
-    }
-    if (parent >= 0) {
-        ::close(parent);
-    }
-}
-
-// A fresh folder for the replay, locked for as long as the program runs, with a copy of the image
-// library and the score file the recording started with (a copy of the current folder's, when
-// the recording does not say).
+// A fresh private folder for the replay, locked for as long as the program runs (its lock is
+// never let go), with a copy of the image library and the score file the recording started with
+// (a copy of the current folder's, when the recording does not say).
 bool enter_replay_folder(const RecordedStart& start) {
     std::error_code error;
     const fs::path from = fs::current_path(error);
-    const fs::path temporary = fs::temp_directory_path(error);
     if (error) {
         return false;
     }
-    remove_stale_replay_folders(temporary);
-    std::string pattern = (temporary / (std::string(REPLAY_FOLDER_PREFIX) + "XXXXXX")).string();
-    if (mkdtemp(pattern.data()) == nullptr) {
+    const fs::path folder = make_private_folder(REPLAY_FOLDER_PREFIX, REPLAYED_FILES).path;
+    if (folder.empty()) {
         return false;
     }
-    const fs::path folder = pattern;
-    // Held open to the end: the lock tells a later replay that this folder is in use.
-    const int lock = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (lock < 0 || ::flock(lock, LOCK_EX) != 0) {
-        return false;
-    }
-    auto copy = [&](const char* name) {
+    auto copy = [&](const std::string& name) {
         if (fs::exists(from / name, error)) {
             fs::copy_file(from / name, folder / name, error);
         }
@@ -178,7 +132,7 @@ bool enter_replay_folder(const RecordedStart& start) {
 void leave_replay_folder() {
     std::error_code error;
     const fs::path folder = fs::current_path(error);
-    if (!error && folder.filename().string().rfind("vorka-replay-", 0) == 0) {
+    if (!error && folder.filename().string().starts_with(REPLAY_FOLDER_PREFIX)) {
         fs::current_path(folder.parent_path(), error);
         fs::remove_all(folder, error);
     }

@@ -98,13 +98,13 @@ int run_script(const ParsedScript& script, const OutputFolder& folder,
     const std::string expected = schedule_lines(script, headless, folder);
     warn_of_another_library(script.start, "vorka.img", "vorka-script");
     // A recording that carries its score table plays on a private copy of it.
-    const std::string private_folder = make_private_score_folder(script.start);
+    PrivateFolder private_folder = make_private_score_folder(script.start);
     if (script.start.scores != RecordedStart::Scores::unknown) {
-        if (private_folder.empty()) {
+        if (private_folder.path.empty()) {
             std::fputs("vorka-script: cannot make a folder for the recorded score file\n", stderr);
             return 2;
         }
-        scores::score_file_path = private_folder + "/" + scores::SCORE_FILE_NAME;
+        scores::score_file_path = private_folder.path + "/" + scores::SCORE_FILE_NAME;
     }
     int code = 2;
     try {
@@ -121,7 +121,7 @@ int run_script(const ParsedScript& script, const OutputFolder& folder,
     } catch (const LineFailure& failure) {
         std::fprintf(stderr, "vorka-script: line %d: %s\n", failure.line, failure.why.c_str());
     }
-    if (!private_folder.empty()) {
+    if (!private_folder.path.empty()) {
         remove_private_score_folder(private_folder);
         scores::score_file_path = scores::SCORE_FILE_NAME;
     }
