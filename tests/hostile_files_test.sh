@@ -2,10 +2,10 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # One table of hostile files applied to each file the port reads or writes: the recording (or
 # script) that vorka-script and vorka --replay read, the files a script writes, vorka.img,
-# vorka.dat, window.conf, the PCX input and the output of vorka-make-library. In place of the file
-# stand a folder, a FIFO, /dev/zero, a symbolic link to a file of the player, a dangling link, a
-# file over its size bound, and a disk on which no write succeeds (ulimit -f 0 with SIGXFSZ
-# ignored). Each case ends within 20 s and 1 GB of address space, says what the table says, ends
+# vorka.dat, window.conf, the PCX input and the output of vorka-make-library, the window's replays/
+# and the file of its --record. In place of the file stand a folder, a FIFO, /dev/zero, a symbolic
+# link to a file of the player, a dangling link, a file over its size bound, and a disk on which
+# no write succeeds (ulimit -f 0 with SIGXFSZ ignored). Each case ends within 20 s and 1 GB of address space, says what the table says, ends
 # with the code it says, and leaves every other file of its folder (the player's own) unchanged.
 #
 # hostile_files_test.sh VORKA_SCRIPT VORKA_MAKE_LIBRARY VORKA VORKA_IMG [--no-address-limit]
@@ -84,6 +84,42 @@ check() {
     fi
 }
 
+# check_window WHAT KIND NAME TEXT ARGUMENT...: the window on SDL's dummy display, which needs no
+# X server, started in the case folder under the limits with the arguments. After 3 s of play it
+# is ended by SIGTERM, as a window manager closes it. It must still be running then, end with the
+# code of a close (1), say the text, and leave the hostile file and every file of the player's as
+# they were; the data folder is the port's own.
+check_window() {
+    local what=$1 kind=$2 name=$3 text=$4
+    shift 4
+    local before after self_before self_after file_limit=true problem= status=0 pid
+    before=$(snapshot "$case_dir" data)
+    self_before=$(cd "$case_dir" && stat -c '%F %s %N' "$name" 2> /dev/null)
+    [ "$kind" = unwritable ] && file_limit="ulimit -f 0; trap '' XFSZ"
+    # timeout passes the SIGTERM on to the game.
+    (cd "$case_dir" && eval "$address_limit; $file_limit" &&
+        exec timeout -k 1 20 env TZ=UTC XDG_DATA_HOME="$case_dir/data" DISPLAY= WAYLAND_DISPLAY= \
+            SDL_VIDEODRIVER=dummy "${window_program[@]}" --no-sound "$@") \
+        > >(cat > "$case_dir.out") 2>&1 &
+    pid=$!
+    sleep 3
+    kill -0 "$pid" 2> /dev/null || problem="it was no longer running after 3 s"
+    kill -TERM "$pid" 2> /dev/null
+    wait "$pid" || status=$?
+    wait  # for the copy of its output
+    after=$(snapshot "$case_dir" data)
+    self_after=$(cd "$case_dir" && stat -c '%F %s %N' "$name" 2> /dev/null)
+    [ "$self_before" = "$self_after" ] || problem="$problem; it became $self_after"
+    [ "$status" = 1 ] || problem="$problem; exit code $status, expected 1"
+    [ -z "$text" ] || grep -qF -- "$text" "$case_dir.out" || problem="$problem; no '$text'"
+    [ "$before" = "$after" ] || problem="$problem; other files changed: $(diff <(echo "$before") <(echo "$after") | head -5)"
+    if [ -n "$problem" ]; then
+        echo "FAIL: $what, $kind: $problem"
+        sed 's/^/  | /' "$case_dir.out" | head -5
+        failures=$((failures + 1))
+    fi
+}
+
 case_number=0
 # A script that would write over the player's file and above its folder, from the issue.
 printf 'wait 7.5\nstate s.json\nsnap s.png\nkey Esc\n' > "$work/writes.script"
@@ -152,6 +188,27 @@ check "vorka-make-library's picture the game cannot show" broken title.pcx 1 "is
 prepare unwritable vorka.img
 cp "$library" "$case_dir/vorka.img"
 check "vorka-make-library's output" unwritable none 1 "cannot write vorka.img" "$make_library" vorka.img
+
+# replays/ of the data folder and --record: the game plays on and says what it could not record.
+prepare fifo data/vorka/replays
+check_window "replays/" fifo data/vorka/replays "is not a folder of its own"
+# FIFOs named as the recording of every second about now: the session takes the next free name.
+prepare folder data/vorka/replays
+now=$(date +%s)
+for second in $(seq $((now - 2)) $((now + 20))); do
+    mkfifo "$case_dir/data/vorka/replays/$(date -u -d "@$second" +%Y-%m-%dT%H-%M-%S).vorka"
+done
+check_window "replays/ entries named as the recording" fifo data/vorka/replays "" \
+    --record data/played.vorka
+[ "$(find "$case_dir/data/vorka/replays" -type p | wc -l)" = 23 ] &&
+    grep -q '^expect ' "$case_dir/data/played.vorka" ||
+    { echo "FAIL: replays/ entries named as the recording: a FIFO went, or the session was not recorded"; failures=$((failures + 1)); }
+prepare folder data/vorka/replays
+check_window "replays/ on a disk where no write succeeds" unwritable data/vorka/replays \
+    "the rest of the session is not recorded there"
+prepare link rec.vorka
+check_window "--record" link rec.vorka "cannot write the recording 'rec.vorka': it is a symbolic link" \
+    --record rec.vorka
 
 if [ "$failures" -gt 0 ]; then
     echo "$failures hostile-file cases failed"

@@ -70,15 +70,29 @@ File open_named_recording(const std::string& path) {
     return file_of(fd);
 }
 
+// A file the session is recorded into, with its name for a message.
+struct RecordingFile {
+    File file;
+    std::string name;
+};
+
 // Writes each line into every file as it comes and flushes it, so that a crash leaves everything
-// up to it.
-void start_recording(std::vector<File> files) {
+// up to it. A file that takes a line no more (a full disk) is said once and written no more.
+void start_recording(std::vector<RecordingFile> files) {
+    auto writable = std::make_shared<std::vector<RecordingFile>>(std::move(files));
     recording_start(
-        [files](const std::string& line) {
-            for (const File& file : files) {
-                std::fputs(line.c_str(), file.get());
-                std::fflush(file.get());
-            }
+        [writable](const std::string& line) {
+            std::erase_if(*writable, [&line](const RecordingFile& to) {
+                if (std::fputs(line.c_str(), to.file.get()) >= 0 &&
+                    std::fflush(to.file.get()) == 0) {
+                    return false;
+                }
+                std::fprintf(stderr,
+                             "vorka: cannot write the recording %s: %s; the rest of the session "
+                             "is not recorded there\n",
+                             to.name.c_str(), std::strerror(errno));
+                return true;
+            });
         },
         game_check_words, recording_start_lines());
 }
@@ -149,20 +163,23 @@ void record_session(SdlBackend& backend, const fs::path& replays, const std::str
     };
     auto kept = std::make_shared<KeptRecording>();
     backend.set_display_opened([stamp, replays, also_to, kept] {
-        std::vector<File> files;
+        std::vector<RecordingFile> files;
         if (!also_to.empty()) {
             if (File file = open_named_recording(also_to)) {
-                files.push_back(file);
+                files.push_back({file, quoted_word(also_to)});
             }
         }
-        // The player's own copy: trouble with it is not worth a word.
         if (const int folder = open_replays_folder(replays); folder >= 0) {
             const NewRecording made = create_recording(folder, stamp);
+            if (made.fd < 0) {
+                std::fprintf(stderr, "vorka: cannot make a recording in %s: %s\n", replays.c_str(),
+                             std::strerror(errno));
+            }
             if (made.fd >= 0 && ::fstat(made.fd, &kept->made) == 0) {
                 kept->file_name = made.file_name;
             }
             if (File file = file_of(made.fd)) {
-                files.push_back(file);
+                files.push_back({file, (replays / made.file_name).string()});
                 rotate_recordings(folder, made.file_name, REPLAYS_KEPT);
             }
             ::close(folder);
