@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/regular_file.h"
 #include "platform/session_recorder.h"
 #include "platform/web/browser.h"
 #include "platform/web/web_backend.h"
+#include "recording/recording_limits.h"
 #include "recording/recording_start.h"
 #include "recording/replay_plan.h"
 #include "recording/script_parser.h"
@@ -73,9 +75,14 @@ void record_session(WebBackend& backend) {
 
 int replay_session(WebBackend& backend, const std::string& path) {
     std::string text;
-    const bool read = read_whole(path, text);
+    std::string why;
+    if (!read_regular_file(path, RECORDING_MAX_BYTES, text, why)) {
+        std::fprintf(stderr, "vorka: the replay cannot be read: %s\n", why.c_str());
+        return 2;
+    }
     const ParsedScript script = parse_script(text);
-    if (!read || script.error_line != 0) {
+    text = std::string();  // the recording's text is not needed while it plays
+    if (script.error_line != 0) {
         std::fprintf(stderr, "vorka: the replay cannot be read: line %d: %s\n", script.error_line,
                      script.error.c_str());
         return 2;

@@ -19,6 +19,8 @@ const [pageDir, vorkaScript, library, npmDir, twoLayers, vorkaBoard] =
 const puppeteer = createRequire(path.join(path.resolve(npmDir), 'package.json'))('puppeteer-core');
 
 const problems = [];
+// Warnings of the program that a step provokes on purpose.
+const expectedWarnings = [];
 
 async function launch() {
   const profile = fs.mkdtempSync(scratch('profile-'));
@@ -76,7 +78,8 @@ async function openPage(browser, url, { blockStorage = false, tap = false, phone
     await page.setViewport({ width: 1000, height: 800 });
   }
   page.on('console', (message) => {
-    if (message.type() === 'error' || message.type() === 'warn') {
+    if ((message.type() === 'error' || message.type() === 'warn') &&
+      !expectedWarnings.some((expected) => expected.test(message.text()))) {
       problems.push(`console ${message.type()}: ${message.text()}`);
     }
   });
@@ -587,6 +590,22 @@ async function main() {
     document.getElementById('message').textContent)).catch(() =>
     fail('a replay of 33 MB is not refused with a message'));
   console.log('ok: a replay of 33 MB is refused with a message');
+
+  // Within that bound, a replay whose bytes are not UTF-8 reaches the game as text, each such
+  // byte three, past the game's own bound for a recording: the game refuses it before reading it
+  // whole, and the page says why.
+  const bloated = scratch('bloated.vorka');
+  fs.writeFileSync(bloated, Buffer.concat([Buffer.from('# '), Buffer.alloc(23e6, 0xff),
+    Buffer.from(`\nclock ${CLOCK}\nwait 7\nkey Esc\n`)]));
+  const beyond = 'it is \\d+ bytes, more than the 67108864 allowed';
+  expectedWarnings.push(new RegExp(`^vorka: the replay cannot be read: ${beyond}$`));
+  const refusal = new RegExp(`^The replay cannot be read: ${beyond}\\. Enter starts the game\\.$`);
+  await page.$('#replay-file').then((input) => input.uploadFile(bloated));
+  await page.waitForFunction((pattern) => new RegExp(pattern).test(
+    document.getElementById('message').textContent), { timeout: 30000 }, refusal.source)
+    .catch(async () => fail(`a replay of 69 MB as text is not refused with its size: ${
+      await page.$eval('#message', (shown) => shown.textContent)}`));
+  console.log('ok: a replay of 69 MB as text is refused by the game with its size');
 
   // A replay whose program ends by itself ends so, with no key.
   const leaving = scratch('leaving.vorka');

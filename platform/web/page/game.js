@@ -34,7 +34,8 @@ const loaded = new Promise((resolve, reject) => {
 });
 
 // One session of the game. hooks: present(rgba), playSound(samples), recordLine(line),
-// ended(code) for what the game hands the page.
+// ended(code, said) for what the game hands the page; said is the last line the program wrote to
+// its standard error, if any (why a replay was refused).
 class Run {
   constructor(hooks, replayText) {
     this.events = document.hidden ? [{ kind: HIDDEN }] : [];
@@ -42,6 +43,7 @@ class Run {
     this.wakeTimer = 0;
     this.abandoned = false;
     this.replaying = replayText !== null;
+    this.said = '';
     const live = (call) => (...args) => (this.abandoned ? 0 : call(...args));
     const page = {
       sleep: (ms, resume) => this.sleep(ms, resume),
@@ -49,7 +51,7 @@ class Run {
       present: live(hooks.present),
       playSound: live(hooks.playSound),
       recordLine: live(hooks.recordLine),
-      ended: live(hooks.ended),
+      ended: live((code) => hooks.ended(code, this.said)),
     };
     Promise.all([compiled, loaded]).then(([wasm]) => {
       if (this.abandoned) {
@@ -68,7 +70,10 @@ class Run {
           }
         }],
         print: (text) => console.log(text),
-        printErr: (text) => console.warn(text),
+        printErr: (text) => {
+          this.said = text;
+          console.warn(text);
+        },
       });
     });
   }

@@ -37,11 +37,17 @@ function say(text) {
   message.hidden = text === '';
 }
 
-function ended(code) {
+// Why the program refused a replay, from its line "vorka: the replay cannot be read: WHY".
+function refusal(said) {
+  const reason = /^vorka: the replay cannot be read: (.*)$/.exec(said);
+  return reason ? `: ${reason[1]}` : '';
+}
+
+function ended(code, said) {
   endedCode = code;
   picture.keep();
   say(!replaying ? 'Vorka has ended. Enter starts it again.'
-    : code === 2 ? 'The replay cannot be read. Enter starts the game.'
+    : code === 2 ? `The replay cannot be read${refusal(said)}. Enter starts the game.`
       : code === 3 ? 'The replay ends in another state than recorded. Enter starts the game.'
         : 'The replay has ended. Enter starts the game.');
   if (!replaying) {
