@@ -21,11 +21,13 @@ stand_in() {
 stand_in "$work/installed/lib/games/vorka/vorka"
 mkdir -p "$work/installed/games" "$work/installed/share/games/vorka"
 cp "$source_dir/packaging/vorka.sh" "$work/installed/games/vorka"
+cp "$source_dir/packaging/absolute-paths.sh" "$work/installed/lib/games/vorka/"
 touch "$work/installed/share/games/vorka/vorka.img"
 
 # A source tree for play.sh: its installer and cmake stand in, the build is already there.
-mkdir -p "$work/source/tools" "$work/bin" "$work/source/build/release"
+mkdir -p "$work/source/tools" "$work/source/packaging" "$work/bin" "$work/source/build/release"
 cp "$source_dir/tools/play.sh" "$work/source/tools/"
+cp "$source_dir/packaging/absolute-paths.sh" "$work/source/packaging/"
 printf '#!/bin/sh\n' > "$work/source/tools/install-packages.sh"
 printf '#!/bin/sh\n' > "$work/bin/cmake"
 chmod +x "$work/source/tools/install-packages.sh" "$work/bin/cmake"

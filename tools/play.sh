@@ -3,33 +3,8 @@
 # Installs what is missing, builds the game and plays it in the player's data folder, where the
 # best scores are kept between runs. Options are passed on to the game (tools/play.sh --help).
 set -euo pipefail
-# The paths given to --record and --replay name files where the player stands: they are made
-# absolute before the game starts in the data folder. A value that looks like an option is left
-# for the game to refuse.
-absolute() {
-    case $1 in
-        /* | -* | "") printf '%s' "$1" ;;
-        *) printf '%s/%s' "$PWD" "$1" ;;
-    esac
-}
-count=$#
-while [ "$count" -gt 0 ]; do
-    argument=$1
-    shift
-    count=$((count - 1))
-    case $argument in
-        --record=* | --replay=*) set -- "$@" "${argument%%=*}=$(absolute "${argument#*=}")" ;;
-        --record | --replay)
-            set -- "$@" "$argument"
-            if [ "$count" -gt 0 ]; then
-                set -- "$@" "$(absolute "$1")"
-                shift
-                count=$((count - 1))
-            fi
-            ;;
-        *) set -- "$@" "$argument" ;;
-    esac
-done
+# The paths of --record and --replay made absolute, before the game starts in the data folder.
+source "$(dirname "$0")/../packaging/absolute-paths.sh"
 
 source_dir="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$source_dir"
