@@ -356,7 +356,8 @@ void BoardServer::submit(const httplib::Request& request, httplib::Response& res
         if (decided || std::chrono::steady_clock::now() >= until) {
             break;
         }
-        pool_.wait_for_verdict(std::chrono::milliseconds(200));
+        // Another board on the same database may decide it: looked at now and then too.
+        pool_.wait_for_verdict(*id, std::chrono::milliseconds(200));
     }
     const std::string location = "/api/submissions/" + std::to_string(*id);
     response.set_header("Location", location);

@@ -23,11 +23,13 @@ bool ConnectionLimit::overloaded() {
 }
 
 void ConnectionLimit::enqueue(std::function<void()> connection) {
+    bool overflowing = false;
     {
         std::lock_guard lock(mutex_);
-        (waiting_.size() < queue_limit_ ? waiting_ : overflow_).push_back(std::move(connection));
+        overflowing = waiting_.size() >= queue_limit_;
+        (overflowing ? overflow_ : waiting_).push_back(std::move(connection));
     }
-    arrived_.notify_all();
+    (overflowing ? overflow_arrived_ : arrived_).notify_one();
 }
 
 void ConnectionLimit::shutdown() {
@@ -39,6 +41,7 @@ void ConnectionLimit::shutdown() {
         stopping_ = true;
     }
     arrived_.notify_all();
+    overflow_arrived_.notify_all();
     for (std::thread& thread : threads_) {
         thread.join();
     }
@@ -51,7 +54,9 @@ void ConnectionLimit::serve(bool overflow) {
         std::function<void()> connection;
         {
             std::unique_lock lock(mutex_);
-            arrived_.wait(lock, [&] { return stopping_ || !queue.empty(); });
+            (overflow ? overflow_arrived_ : arrived_).wait(lock, [&] {
+                return stopping_ || !queue.empty();
+            });
             if (queue.empty()) {
                 return;
             }

@@ -28,7 +28,8 @@ class ConnectionLimit : public httplib::TaskQueue {
 
     const size_t queue_limit_;
     std::mutex mutex_;
-    std::condition_variable arrived_;
+    std::condition_variable arrived_;           // at the served threads
+    std::condition_variable overflow_arrived_;  // at the overflow thread
     std::deque<std::function<void()>> waiting_;
     std::deque<std::function<void()>> overflow_;
     bool stopping_ = false;

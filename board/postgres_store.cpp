@@ -110,20 +110,22 @@ class PostgresStore : public Store {
                 return Claim{rows[0][0].as<int64_t>(), pqxx::binarystring(rows[0][1]).str(),
                              rows[0][2].as<int>()};
             },
-            false);
+            false, false);
     }
 
     bool finish(int64_t id, const std::string& owner, const Outcome& outcome,
                 int64_t now) override {
-        return run([&](pqxx::work& work) {
-            const GameSettings& s = outcome.game.settings;
-            const pqxx::result rows = work.exec_prepared(
-                "finish", std::string(outcome.verified ? "verified" : "refused"), outcome.reason,
-                outcome.game.score, s.pit_depth, s.skill_level, s.start_speed, s.block_set,
-                s.quick_moves, outcome.game.cubes_used, outcome.game.blocks_used, now,
-                outcome.verify_ms, id, owner);
-            return rows.affected_rows() == 1;
-        });
+        return run(
+            [&](pqxx::work& work) {
+                const GameSettings& s = outcome.game.settings;
+                const pqxx::result rows = work.exec_prepared(
+                    "finish", std::string(outcome.verified ? "verified" : "refused"),
+                    outcome.reason, outcome.game.score, s.pit_depth, s.skill_level, s.start_speed,
+                    s.block_set, s.quick_moves, outcome.game.cubes_used, outcome.game.blocks_used,
+                    now, outcome.verify_ms, id, owner);
+                return rows.affected_rows() == 1;
+            },
+            true, false);
     }
 
     void release_claims(const std::string& owner) override {
@@ -206,13 +208,18 @@ class PostgresStore : public Store {
     }
 
     // Runs one transaction on a connection of the pool. A connection that broke (the server
-    // restarted) is opened again and, when again, the transaction tried once more.
+    // restarted) is opened again and, when again, the transaction tried once more. An unsynced
+    // commit is not waited for on the server's disk: a crash of the server may undo it, never of
+    // the board.
     template <typename Body>
-    std::invoke_result_t<Body, pqxx::work&> run(Body body, bool again = true) {
+    std::invoke_result_t<Body, pqxx::work&> run(Body body, bool again = true, bool synced = true) {
         for (int attempt = 0;; ++attempt) {
             std::unique_ptr<pqxx::connection> connection = acquire();
             try {
                 pqxx::work work(*connection);
+                if (!synced) {
+                    work.exec("SET LOCAL synchronous_commit TO OFF");
+                }
                 auto result = body(work);
                 work.commit();
                 release(std::move(connection));

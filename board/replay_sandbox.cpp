@@ -3,13 +3,16 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <vector>
@@ -69,6 +72,67 @@ int remaining_ms(Clock::time_point deadline) {
     return left.count() < 0 ? 0 : static_cast<int>(left.count());
 }
 
+// Whether the child ends before the deadline, watched through a process descriptor so that its
+// end is seen at once; it is reaped after.
+bool ended_in_time(pid_t child, Clock::time_point deadline) {
+    const int watch_fd = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+    if (watch_fd >= 0) {
+        pollfd watch{watch_fd, POLLIN, 0};
+        int ready = 0;
+        while ((ready = poll(&watch, 1, remaining_ms(deadline))) < 0 && errno == EINTR) {
+        }
+        close(watch_fd);
+        return ready > 0;
+    }
+    // No descriptor to be had (none left): a look every millisecond.
+    for (;;) {
+        siginfo_t info{};
+        if (waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid == child) {
+            return true;
+        }
+        if (remaining_ms(deadline) == 0) {
+            return false;
+        }
+        usleep(1000);
+    }
+}
+
+constexpr size_t CHILD_STACK_BYTES = 64 * 1024;
+
+struct ChildStart {
+    const char* tool;
+    char** argv;
+    char** envp;
+    const char* folder;
+    int error_fd;
+    rlimit cpu;
+    rlimit address;
+    rlimit file_size;
+    bool limit_address;
+};
+
+// The child, from its start to the tool: its own process group, killed with its parent, in the
+// private folder, standard error to the pipe, under its limits, no other descriptor.
+int start_child(void* argument) {
+    const ChildStart& start = *static_cast<const ChildStart*>(argument);
+    const rlimit files{16, 16};
+    const rlimit no_core{0, 0};
+    setpgid(0, 0);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    const int null_fd = open("/dev/null", O_RDWR);
+    if (chdir(start.folder) != 0 || null_fd < 0 || dup2(null_fd, 0) < 0 || dup2(null_fd, 1) < 0 ||
+        dup2(start.error_fd, 2) < 0 || setrlimit(RLIMIT_CPU, &start.cpu) != 0 ||
+        setrlimit(RLIMIT_FSIZE, &start.file_size) != 0 || setrlimit(RLIMIT_NOFILE, &files) != 0 ||
+        setrlimit(RLIMIT_CORE, &no_core) != 0 ||
+        (start.limit_address && setrlimit(RLIMIT_AS, &start.address) != 0)) {
+        _exit(126);
+    }
+    close_range(3, ~0U, 0);
+    execve(start.tool, start.argv, start.envp);
+    _exit(127);
+}
+
 }  // namespace
 
 ReplayRun replay_in_sandbox(const std::string& tool, const std::string& image_bytes,
@@ -90,43 +154,37 @@ ReplayRun replay_in_sandbox(const std::string& tool, const std::string& image_by
         return run;
     }
 
-    // Everything the child needs is made before the fork: after it, only async-signal-safe calls.
+    // Everything the child needs is made before it starts: it shares this memory until it
+    // executes the tool, and makes only system calls.
     std::string program = "vorka-script", option = "--final-state", state = "final.json",
                 script = "recording.vorka", locale = "LC_ALL=C", temporary = "TMPDIR=" + folder;
     char* argv[] = {program.data(), option.data(), state.data(), script.data(), nullptr};
     // The tool's own temporary folders (a recorded score table's copy) go inside the private one.
     char* envp[] = {locale.data(), temporary.data(), nullptr};
-    const rlimit cpu{static_cast<rlim_t>(limits.cpu_seconds),
-                     static_cast<rlim_t>(limits.cpu_seconds + 1)};
-    const rlimit address{static_cast<rlim_t>(limits.address_space_bytes),
-                         static_cast<rlim_t>(limits.address_space_bytes)};
-    const rlimit file_size{static_cast<rlim_t>(limits.file_bytes),
-                           static_cast<rlim_t>(limits.file_bytes)};
-    const rlimit files{16, 16};
-    const rlimit no_core{0, 0};
+    ChildStart start{
+        tool.c_str(),
+        argv,
+        envp,
+        folder.c_str(),
+        error_pipe[1],
+        {static_cast<rlim_t>(limits.cpu_seconds), static_cast<rlim_t>(limits.cpu_seconds + 1)},
+        {static_cast<rlim_t>(limits.address_space_bytes),
+         static_cast<rlim_t>(limits.address_space_bytes)},
+        {static_cast<rlim_t>(limits.file_bytes), static_cast<rlim_t>(limits.file_bytes)},
+        limits.address_space_bytes > 0};
+    std::vector<char> child_stack(CHILD_STACK_BYTES);
     const auto started = Clock::now();
 
-    const pid_t child = fork();
+    // As posix_spawn does: the child borrows this memory instead of a copy of it, and this thread
+    // waits until the tool runs. A copy (fork) of a board of many threads costs each replay its
+    // page tables and every thread the faults of copy-on-write.
+    const pid_t child = clone(start_child, child_stack.data() + child_stack.size(),
+                              CLONE_VM | CLONE_VFORK | SIGCHLD, &start);
     if (child < 0) {
         close(error_pipe[0]);
         close(error_pipe[1]);
         run.errors = "cannot start the replay";
         return run;
-    }
-    if (child == 0) {
-        setpgid(0, 0);
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        const int null_fd = open("/dev/null", O_RDWR);
-        if (chdir(folder.c_str()) != 0 || null_fd < 0 || dup2(null_fd, 0) < 0 ||
-            dup2(null_fd, 1) < 0 || dup2(error_pipe[1], 2) < 0 ||
-            setrlimit(RLIMIT_CPU, &cpu) != 0 || setrlimit(RLIMIT_FSIZE, &file_size) != 0 ||
-            setrlimit(RLIMIT_NOFILE, &files) != 0 || setrlimit(RLIMIT_CORE, &no_core) != 0 ||
-            (limits.address_space_bytes > 0 && setrlimit(RLIMIT_AS, &address) != 0)) {
-            _exit(126);
-        }
-        close_range(3, ~0U, 0);
-        execve(tool.c_str(), argv, envp);
-        _exit(127);
     }
     setpgid(child, child);
     close(error_pipe[1]);
@@ -154,23 +212,16 @@ ReplayRun replay_in_sandbox(const std::string& tool, const std::string& image_by
     }
     close(error_pipe[0]);
 
+    // The child has closed its standard error: it ends now, unless it holds on past the deadline.
+    if (!timed_out && !ended_in_time(child, deadline)) {
+        timed_out = true;
+    }
+    if (timed_out) {
+        kill(-child, SIGKILL);
+        kill(child, SIGKILL);
+    }
     int status = 0;
-    for (;;) {
-        if (timed_out) {
-            kill(-child, SIGKILL);
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            break;
-        }
-        const pid_t done = waitpid(child, &status, WNOHANG);
-        if (done == child) {
-            break;
-        }
-        if (remaining_ms(deadline) == 0) {
-            timed_out = true;
-            continue;
-        }
-        usleep(2000);
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     run.wall_ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();

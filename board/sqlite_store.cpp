@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <stdexcept>
 #include <vector>
@@ -120,21 +121,34 @@ class SqliteStore : public Store {
     }
     ~SqliteStore() override { close_all(); }
 
+    // The adds waiting at once are committed together by one of them: one synced commit for
+    // them all, so that the disk's sync is not paid, and the write lock not held, once for each.
     std::optional<int64_t> add(const std::string& hash, const std::string& name,
                                const std::string& recording, int64_t now) override {
-        Lease db(*this, true);
-        Statement insert(db.handle,
-                         "INSERT INTO submissions (recording_hash, display_name, recording, "
-                         "submitted_at) VALUES (?1, ?2, ?3, ?4) "
-                         "ON CONFLICT (recording_hash) DO NOTHING RETURNING id");
-        insert.bind(1, hash).bind(2, name).bind_blob(3, recording).bind(4, now);
-        if (!insert.step()) {
-            return std::nullopt;
+        PendingAdd mine{hash, name, recording, now, std::nullopt, nullptr, false};
+        std::unique_lock lock(adds_mutex_);
+        adds_.push_back(&mine);
+        while (!mine.done) {
+            if (committing_adds_) {
+                adds_committed_.wait(lock);
+                continue;
+            }
+            committing_adds_ = true;
+            std::vector<PendingAdd*> batch;
+            batch.swap(adds_);
+            lock.unlock();
+            commit_adds(batch);
+            lock.lock();
+            committing_adds_ = false;
+            for (PendingAdd* add : batch) {
+                add->done = true;
+            }
+            adds_committed_.notify_all();
         }
-        const int64_t id = insert.number(0);
-        while (insert.step()) {
+        if (mine.failure) {
+            std::rethrow_exception(mine.failure);
         }
-        return id;
+        return mine.id;
     }
 
     std::optional<int64_t> find(const std::string& hash) override {
@@ -156,7 +170,7 @@ class SqliteStore : public Store {
 
     std::optional<Claim> claim(const std::string& owner, int64_t now,
                                int64_t lease_until) override {
-        Lease db(*this, true);
+        Lease db(*this, Access::write_unsynced);
         Statement take(db.handle,
                        "UPDATE submissions SET status = 'verifying', lease_owner = ?1, "
                        "lease_until = ?2, attempts = attempts + 1 WHERE id = (SELECT id FROM "
@@ -174,7 +188,7 @@ class SqliteStore : public Store {
 
     bool finish(int64_t id, const std::string& owner, const Outcome& outcome,
                 int64_t now) override {
-        Lease db(*this, true);
+        Lease db(*this, Access::write_unsynced);
         Statement update(db.handle, sqlite_form(FINISH_SQL).c_str());
         const GameSettings& s = outcome.game.settings;
         update.bind(1, std::string(outcome.verified ? "verified" : "refused"))
@@ -196,7 +210,7 @@ class SqliteStore : public Store {
     }
 
     void release_claims(const std::string& owner) override {
-        Lease db(*this, true);
+        Lease db(*this, Access::write_unsynced);
         Statement release(db.handle, sqlite_form(RELEASE_SQL).c_str());
         release.bind(1, owner).step();
     }
@@ -253,7 +267,7 @@ class SqliteStore : public Store {
     }
 
     bool remove(int64_t id) override {
-        Lease db(*this, true);
+        Lease db(*this, Access::write);
         Statement erase(db.handle, sqlite_form(REMOVE_SQL).c_str());
         erase.bind(1, id).step();
         return erase.changes() == 1;
@@ -266,20 +280,32 @@ class SqliteStore : public Store {
     }
 
   private:
+    enum class Access { read, write, write_unsynced };
+
     // One connection of the pool, for one operation.
     // Writes hold the store's write lock too: SQLite has one writer at a time, and a statement
     // that reads before it writes would otherwise fail instead of waiting its turn.
+    // An unsynced write is durable once the process has committed it, and on the disk with the
+    // next synced commit or checkpoint: a power loss may undo it, but no crash of the board.
     struct Lease {
-        explicit Lease(SqliteStore& store, bool writes = false) : store(store) {
-            if (writes) {
+        explicit Lease(SqliteStore& store, Access access = Access::read) : store(store) {
+            if (access != Access::read) {
                 write_lock = std::unique_lock(store.write_mutex_);
             }
             std::unique_lock lock(store.mutex_);
             store.available_.wait(lock, [&] { return !store.idle_.empty(); });
             handle = store.idle_.back();
             store.idle_.pop_back();
+            lock.unlock();
+            if (access == Access::write_unsynced) {
+                unsynced = sqlite3_exec(handle, "PRAGMA synchronous=NORMAL", nullptr, nullptr,
+                                        nullptr) == SQLITE_OK;
+            }
         }
         ~Lease() {
+            if (unsynced) {
+                sqlite3_exec(handle, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+            }
             {
                 std::lock_guard lock(store.mutex_);
                 store.idle_.push_back(handle);
@@ -289,7 +315,49 @@ class SqliteStore : public Store {
         SqliteStore& store;
         std::unique_lock<std::mutex> write_lock;
         sqlite3* handle = nullptr;
+        bool unsynced = false;
     };
+
+    struct PendingAdd {
+        const std::string& hash;
+        const std::string& name;
+        const std::string& recording;
+        int64_t now = 0;
+        std::optional<int64_t> id;  // none: a submission with the same hash is stored already
+        std::exception_ptr failure;
+        bool done = false;
+    };
+
+    void commit_adds(const std::vector<PendingAdd*>& batch) {
+        try {
+            Lease db(*this, Access::write);
+            execute(db.handle, "BEGIN IMMEDIATE");
+            try {
+                for (PendingAdd* add : batch) {
+                    Statement insert(db.handle,
+                                     "INSERT INTO submissions (recording_hash, display_name, "
+                                     "recording, submitted_at) VALUES (?1, ?2, ?3, ?4) "
+                                     "ON CONFLICT (recording_hash) DO NOTHING RETURNING id");
+                    insert.bind(1, add->hash).bind(2, add->name).bind_blob(3, add->recording);
+                    insert.bind(4, add->now);
+                    if (insert.step()) {
+                        add->id = insert.number(0);
+                        while (insert.step()) {
+                        }
+                    }
+                }
+                execute(db.handle, "COMMIT");
+            } catch (...) {
+                sqlite3_exec(db.handle, "ROLLBACK", nullptr, nullptr, nullptr);
+                throw;
+            }
+        } catch (...) {
+            for (PendingAdd* add : batch) {
+                add->id.reset();
+                add->failure = std::current_exception();
+            }
+        }
+    }
 
     static void bind_settings(Statement& statement, const GameSettings& s) {
         statement.bind(1, s.pit_depth)
@@ -300,7 +368,7 @@ class SqliteStore : public Store {
     }
 
     void migrate() {
-        Lease db(*this, true);
+        Lease db(*this, Access::write);
         execute(db.handle, "BEGIN IMMEDIATE");
         try {
             execute(db.handle,
@@ -329,6 +397,10 @@ class SqliteStore : public Store {
         idle_.clear();
     }
 
+    std::mutex adds_mutex_;
+    std::condition_variable adds_committed_;
+    std::vector<PendingAdd*> adds_;
+    bool committing_adds_ = false;
     std::mutex write_mutex_;
     std::mutex mutex_;
     std::condition_variable available_;

@@ -41,9 +41,12 @@ void VerifierPool::wake() {
     work_arrived_.notify_one();
 }
 
-void VerifierPool::wait_for_verdict(std::chrono::milliseconds longest) {
+void VerifierPool::wait_for_verdict(int64_t id, std::chrono::milliseconds longest) {
+    Awaited mine;
     std::unique_lock lock(mutex_);
-    verdict_stored_.wait_for(lock, longest);
+    awaited_[id] = &mine;  // one waiter for each submission: its submitter
+    mine.decided_here.wait_for(lock, longest, [&] { return mine.decided; });
+    awaited_.erase(id);
 }
 
 void VerifierPool::work(const std::string& owner) {
@@ -117,10 +120,17 @@ void VerifierPool::store_verdict(const Claim& claim, const std::string& owner,
             std::this_thread::sleep_for(IDLE_LOOK);
         }
     }
+    {
+        std::lock_guard lock(mutex_);
+        const auto waiter = awaited_.find(claim.id);
+        if (waiter != awaited_.end()) {
+            waiter->second->decided = true;
+            waiter->second->decided_here.notify_one();
+        }
+    }
     metrics_.verification_done(outcome.verified, outcome.verify_ms);
     std::fprintf(stderr, "vorka-board: submission %lld %s in %lld ms%s%s\n",
                  static_cast<long long>(claim.id), outcome.verified ? "verified" : "refused",
                  static_cast<long long>(outcome.verify_ms), outcome.verified ? "" : ": ",
                  outcome.reason.c_str());
-    verdict_stored_.notify_all();
 }

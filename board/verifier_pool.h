@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "board/board_metrics.h"
@@ -35,8 +36,9 @@ class VerifierPool {
 
     // A submission was stored: a worker takes it at once.
     void wake();
-    // Waits until some verification ends here, or the time is up.
-    void wait_for_verdict(std::chrono::milliseconds longest);
+    // Waits until the verdict on submission id is stored here, or the time is up. Only its own
+    // verdict wakes a waiter: the others' cost it nothing.
+    void wait_for_verdict(int64_t id, std::chrono::milliseconds longest);
     int workers() const { return settings_.workers; }
 
   private:
@@ -52,7 +54,11 @@ class VerifierPool {
     std::atomic<bool> stopping_{false};
     std::mutex mutex_;
     std::condition_variable work_arrived_;
-    std::condition_variable verdict_stored_;
     uint64_t wakes_ = 0;
+    struct Awaited {
+        std::condition_variable decided_here;
+        bool decided = false;
+    };
+    std::unordered_map<int64_t, Awaited*> awaited_;  // the submissions waited for
     std::vector<std::thread> threads_;
 };

@@ -2,15 +2,23 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 """The board under load (a benchmark, not a test): bot recordings submitted by concurrent clients
 on loopback while other clients read the board. Prints verifications a second against the
-workers, the headless speed of one replay alone, and the p50 and p99 of board reads.
+workers, the headless speed of one replay alone, and the p50 and p99 of board reads; and, to tell
+the board's own cost from the machine's, as many replays run at once without a board and the
+share of the workers' time spent in replays.
 
-usage: board_load.py BUILD_DIR [--games 1000] [--clients 50] [--workers N ...] [--database URL]
-The recordings are made once with vorka-bot into BUILD_DIR/board-load/ and kept."""
+usage: board_load.py BUILD_DIR [--games 1000] [--clients 50] [--workers N ...]
+                     [--database URL | --postgres PG_BIN] [--board VORKA_BOARD]
+--postgres starts a PostgreSQL cluster of its own (initdb and pg_ctl, unprivileged, on a loopback
+port) with a fresh database for each run. The recordings are made once with vorka-bot into
+BUILD_DIR/board-load/ and kept."""
 
 import argparse
 import concurrent.futures
 import json
+import multiprocessing
 import os
+import pwd
+import re
 import shutil
 import socket
 import subprocess
@@ -28,11 +36,13 @@ parser.add_argument("--clients", type=int, default=50)
 parser.add_argument("--workers", type=int, nargs="+", default=[1, 2, 4])
 parser.add_argument("--cap", type=int, default=100)
 parser.add_argument("--database", default="")
+parser.add_argument("--postgres", default="", help="PostgreSQL's programs, to start a cluster")
+parser.add_argument("--board", default="", help="another vorka-board to measure, to compare")
 args = parser.parse_args()
 BUILD = os.path.abspath(args.build)
 SCRIPT = os.path.join(BUILD, "tools/vorka-script")
 BOT = os.path.join(BUILD, "tools/vorka-bot")
-BOARD = os.path.join(BUILD, "board/vorka-board")
+BOARD = os.path.abspath(args.board) if args.board else os.path.join(BUILD, "board/vorka-board")
 IMAGE = os.path.join(BUILD, "vorka.img")
 STORE = os.path.join(BUILD, "board-load")
 
@@ -67,6 +77,66 @@ def one_replay_seconds(recordings, sample=50):
     return (time.perf_counter() - start) / sample
 
 
+def parallel_replays(recordings, workers):
+    """Replays a second with `workers` vorka-script runs at once and no board: the machine's own
+    ceiling at this moment."""
+    sample = recordings[:max(100, 25 * workers)]
+    folders = [tempfile.mkdtemp() for _ in range(workers)]
+    for folder in folders:
+        shutil.copy(IMAGE, folder)
+
+    def run(w):
+        for text in sample[w::workers]:
+            with open(os.path.join(folders[w], "r.vorka"), "w") as f:
+                f.write(text)
+            subprocess.run([SCRIPT, "--final-state", "s.json", "r.vorka"], cwd=folders[w],
+                           check=False)
+
+    start = time.perf_counter()
+    with concurrent.futures.ThreadPoolExecutor(workers) as pool:
+        list(pool.map(run, range(workers)))
+    elapsed = time.perf_counter() - start
+    for folder in folders:
+        shutil.rmtree(folder)
+    return len(sample) / elapsed
+
+
+class Postgres:
+    """A cluster of its own in a temporary folder, run as nobody when this runs as root."""
+
+    def __init__(self, bin_dir):
+        self.bin = bin_dir
+        self.folder = tempfile.mkdtemp(prefix="vorka-bench-pg-")
+        self.port = free_port()
+        self.prefix = []
+        if os.getuid() == 0:
+            user = pwd.getpwnam("nobody")
+            os.chown(self.folder, user.pw_uid, user.pw_gid)
+            self.prefix = ["setpriv", "--reuid=%d" % user.pw_uid, "--regid=%d" % user.pw_gid,
+                           "--clear-groups", "--"]
+        self.data = os.path.join(self.folder, "data")
+        self.run("initdb", "-D", self.data, "-U", "vorka", "--auth=trust", "-E", "UTF8")
+        with open(os.path.join(self.data, "postgresql.conf"), "a") as f:
+            f.write("listen_addresses = '127.0.0.1'\nport = %d\nunix_socket_directories = '%s'\n"
+                    "max_connections = 200\n" % (self.port, self.folder))
+        self.run("pg_ctl", "-D", self.data, "-l", os.path.join(self.folder, "log"), "-w", "start")
+        self.databases = 0
+
+    def run(self, tool, *args):
+        subprocess.run(self.prefix + [os.path.join(self.bin, tool)] + list(args), check=True,
+                       capture_output=True, cwd=self.folder, timeout=120)
+
+    def fresh_database(self):
+        self.databases += 1
+        name = "board%d" % self.databases
+        self.run("createdb", "-h", "127.0.0.1", "-p", str(self.port), "-U", "vorka", name)
+        return "postgresql://vorka@127.0.0.1:%d/%s" % (self.port, name)
+
+    def stop(self):
+        self.run("pg_ctl", "-D", self.data, "-m", "fast", "-w", "stop")
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
 def free_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
@@ -88,32 +158,37 @@ def percentile(values, fraction):
     return values[int(fraction * (len(values) - 1))] if values else 0
 
 
-def run_load(recordings, workers):
+def reader(port, done, out):
+    """Reads the board every 10 ms until done; the times of the reads, to out."""
+    times = []
+    while not done.is_set():
+        start = time.perf_counter()
+        request(port, "GET", "/api/board?per_page=20")
+        times.append(time.perf_counter() - start)
+        time.sleep(0.01)
+    out.put(times)
+
+
+def run_load(recordings, workers, postgres):
     folder = tempfile.mkdtemp()
-    database = args.database or os.path.join(folder, "board.sqlite")
+    database = (postgres.fresh_database() if postgres else
+                args.database or os.path.join(folder, "board.sqlite"))
+    log = os.path.join(BUILD, "board-load.log")
     port = free_port()
     board = subprocess.Popen([BOARD, "--port", str(port), "--database", database,
                               "--vorka-script", SCRIPT, "--image", IMAGE, "--temp", folder,
                               "--workers", str(workers), "--submits-per-minute", "0",
                               "--reads-per-minute", "0", "--queue", str(len(recordings) + 10),
                               "--connections", "128"],
-                             stderr=open(os.path.join(BUILD, "board-load.log"), "w"))
+                             stderr=open(log, "w"))
     while True:
         try:
             if request(port, "GET", "/health")[0] == 200:
                 break
         except OSError:
             time.sleep(0.05)
-    reads = []
-    done = threading.Event()
-
-    def reader():
-        while not done.is_set():
-            start = time.perf_counter()
-            request(port, "GET", "/api/board?per_page=20")
-            reads.append(time.perf_counter() - start)
-            time.sleep(0.01)
-
+    done = multiprocessing.Event()
+    reads = multiprocessing.Queue()
     statuses = []
 
     def submit(i):
@@ -121,7 +196,8 @@ def run_load(recordings, workers):
                             recordings[i].encode())
         statuses.append(status)
 
-    readers = [threading.Thread(target=reader) for _ in range(4)]
+    # The readers in processes of their own: the submitters' threads never delay their timing.
+    readers = [multiprocessing.Process(target=reader, args=(port, done, reads)) for _ in range(4)]
     for r in readers:
         r.start()
     start = time.perf_counter()
@@ -131,13 +207,20 @@ def run_load(recordings, workers):
         time.sleep(0.05)
     elapsed = time.perf_counter() - start
     done.set()
+    reads = [seconds for _ in readers for seconds in reads.get()]
     for r in readers:
         r.join()
+    with open("/proc/%d/stat" % board.pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    board_cpu = (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
     board.terminate()
     board.wait()
     shutil.rmtree(folder)
+    with open(log) as f:
+        replay_ms = sum(int(m) for m in re.findall(r" verified in (\d+) ms", f.read()))
     verified = statuses.count(201) + statuses.count(202)
     return {"workers": workers, "verifications_per_s": len(recordings) / elapsed,
+            "in_replays": replay_ms / 1000 / (elapsed * workers), "board_cpu": board_cpu / elapsed,
             "verified": verified, "other": len(statuses) - verified,
             "read_p50_ms": 1000 * percentile(reads, 0.5), "read_p99_ms": 1000 * percentile(reads, 0.99),
             "reads": len(reads)}
@@ -145,15 +228,26 @@ def run_load(recordings, workers):
 
 def main():
     recordings = make_recordings()
-    single = one_replay_seconds(recordings)
-    print("one replay alone: %.1f ms (vorka-script, %d cubes a game at most)" % (1000 * single, args.cap))
-    for workers in args.workers:
-        result = run_load(recordings, workers)
-        target = 0.8 * workers / single
-        print("workers %(workers)d: %(verifications_per_s).1f verifications/s" % result +
-              " (target %.1f), %d verified, %d other; board reads p50 %.1f ms, p99 %.1f ms over %d"
-              % (target, result["verified"], result["other"], result["read_p50_ms"],
-                 result["read_p99_ms"], result["reads"]), flush=True)
+    postgres = Postgres(args.postgres) if args.postgres else None
+    try:
+        single = one_replay_seconds(recordings)
+        print("one replay alone: %.1f ms (vorka-script, %d cubes a game at most); load average %s"
+              % (1000 * single, args.cap, " ".join(open("/proc/loadavg").read().split()[:3])))
+        for workers in args.workers:
+            alone = parallel_replays(recordings, workers)
+            result = run_load(recordings, workers, postgres)
+            target = 0.8 * workers / single
+            print("workers %(workers)d: %(verifications_per_s).1f verifications/s" % result +
+                  " (target %.1f; %.1f replays/s at once without a board; %.0f%% of the workers' "
+                  "time in replays; the board's own threads %.2f cores), %d verified, %d other; board "
+                  "reads p50 %.1f ms, p99 %.1f ms over %d; load average %s"
+                  % (target, alone, 100 * result["in_replays"], result["board_cpu"],
+                     result["verified"], result["other"],
+                     result["read_p50_ms"], result["read_p99_ms"], result["reads"],
+                     " ".join(open("/proc/loadavg").read().split()[:3])), flush=True)
+    finally:
+        if postgres:
+            postgres.stop()
 
 
 sys.exit(main())
