@@ -7,7 +7,7 @@ the board's own cost from the machine's, as many replays run at once without a b
 share of the workers' time spent in replays.
 
 usage: board_load.py BUILD_DIR [--games 1000] [--clients 50] [--workers N ...]
-                     [--database URL | --postgres PG_BIN] [--board VORKA_BOARD]
+                     [--database URL | --postgres PG_BIN] [--boards N] [--board VORKA_BOARD]
 --postgres starts a PostgreSQL cluster of its own (initdb and pg_ctl, unprivileged, on a loopback
 port) with a fresh database for each run. The recordings are made once with vorka-bot into
 BUILD_DIR/board-load/ and kept."""
@@ -24,7 +24,6 @@ import socket
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 import urllib.error
 import urllib.request
@@ -38,6 +37,8 @@ parser.add_argument("--cap", type=int, default=100)
 parser.add_argument("--database", default="")
 parser.add_argument("--postgres", default="", help="PostgreSQL's programs, to start a cluster")
 parser.add_argument("--board", default="", help="another vorka-board to measure, to compare")
+parser.add_argument("--boards", type=int, default=1,
+                    help="boards sharing the database (PostgreSQL), the workers split among them")
 args = parser.parse_args()
 BUILD = os.path.abspath(args.build)
 SCRIPT = os.path.join(BUILD, "tools/vorka-script")
@@ -169,55 +170,71 @@ def reader(port, done, out):
     out.put(times)
 
 
-def run_load(recordings, workers, postgres):
-    folder = tempfile.mkdtemp()
-    database = (postgres.fresh_database() if postgres else
-                args.database or os.path.join(folder, "board.sqlite"))
-    log = os.path.join(BUILD, "board-load.log")
+def start_board(database, workers, folder, log, queue):
     port = free_port()
     board = subprocess.Popen([BOARD, "--port", str(port), "--database", database,
                               "--vorka-script", SCRIPT, "--image", IMAGE, "--temp", folder,
                               "--workers", str(workers), "--submits-per-minute", "0",
-                              "--reads-per-minute", "0", "--queue", str(len(recordings) + 10),
-                              "--connections", "128"],
+                              "--reads-per-minute", "0", "--queue", str(queue),
+                              "--connections", "128", "--name", "bench-%d" % port],
                              stderr=open(log, "w"))
     while True:
         try:
             if request(port, "GET", "/health")[0] == 200:
-                break
+                return board, port
         except OSError:
             time.sleep(0.05)
+
+
+def cpu_seconds(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def run_load(recordings, workers, postgres):
+    """One run: the boards (sharing one database) with `workers` workers in all."""
+    folder = tempfile.mkdtemp()
+    database = (postgres.fresh_database() if postgres else
+                args.database or os.path.join(folder, "board.sqlite"))
+    logs = [os.path.join(BUILD, "board-load%s.log" % ("-%d" % b if b else ""))
+            for b in range(args.boards)]
+    boards = [start_board(database, workers // args.boards, folder, log, len(recordings) + 10)
+              for log in logs]
+    ports = [port for _, port in boards]
     done = multiprocessing.Event()
     reads = multiprocessing.Queue()
     statuses = []
 
     def submit(i):
-        status, _ = request(port, "POST", "/api/submissions?name=load%d" % i,
+        status, _ = request(ports[i % len(ports)], "POST", "/api/submissions?name=load%d" % i,
                             recordings[i].encode())
         statuses.append(status)
 
     # The readers in processes of their own: the submitters' threads never delay their timing.
-    readers = [multiprocessing.Process(target=reader, args=(port, done, reads)) for _ in range(4)]
+    readers = [multiprocessing.Process(target=reader, args=(ports[r % len(ports)], done, reads))
+               for r in range(4)]
     for r in readers:
         r.start()
     start = time.perf_counter()
     with concurrent.futures.ThreadPoolExecutor(args.clients) as pool:
         list(pool.map(submit, range(len(recordings))))
-    while json.loads(request(port, "GET", "/metrics")[1])["queue_length"] > 0:
+    while json.loads(request(ports[0], "GET", "/metrics")[1])["queue_length"] > 0:
         time.sleep(0.05)
     elapsed = time.perf_counter() - start
     done.set()
     reads = [seconds for _ in readers for seconds in reads.get()]
     for r in readers:
         r.join()
-    with open("/proc/%d/stat" % board.pid) as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    board_cpu = (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-    board.terminate()
-    board.wait()
+    board_cpu = sum(cpu_seconds(board.pid) for board, _ in boards)
+    for board, _ in boards:
+        board.terminate()
+        board.wait()
     shutil.rmtree(folder)
-    with open(log) as f:
-        replay_ms = sum(int(m) for m in re.findall(r" verified in (\d+) ms", f.read()))
+    replay_ms = 0
+    for log in logs:
+        with open(log) as f:
+            replay_ms += sum(int(m) for m in re.findall(r" verified in (\d+) ms", f.read()))
     verified = statuses.count(201) + statuses.count(202)
     return {"workers": workers, "verifications_per_s": len(recordings) / elapsed,
             "in_replays": replay_ms / 1000 / (elapsed * workers), "board_cpu": board_cpu / elapsed,
@@ -239,7 +256,7 @@ def main():
             target = 0.8 * workers / single
             print("workers %(workers)d: %(verifications_per_s).1f verifications/s" % result +
                   " (target %.1f; %.1f replays/s at once without a board; %.0f%% of the workers' "
-                  "time in replays; the board's own threads %.2f cores), %d verified, %d other; board "
+                  "time in replays; the boards' own threads %.2f cores), %d verified, %d other; board "
                   "reads p50 %.1f ms, p99 %.1f ms over %d; load average %s"
                   % (target, alone, 100 * result["in_replays"], result["board_cpu"],
                      result["verified"], result["other"],
