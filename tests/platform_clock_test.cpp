@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "platform/emulated_clock.h"
+#include "platform/front_end/real_time_pace.h"
 #include "platform/keyboard_ring.h"
 #include "platform/kit.h"
 #include "platform/pacing.h"
-#include "platform/real_time_pace.h"
 #include "tests/support/kit_fixture.h"
 
 namespace {
@@ -154,12 +154,23 @@ INSTANTIATE_TEST_SUITE_P(Table, ClockPace, ::testing::ValuesIn(PACE_CASES),
 
 TEST(ClockPaceHurried, EightTimesThePaceFromTheMomentItIsSet) {
     RealTimePace pace;
-    pace.set_pace(8, 1000000);
+    pace.set_pace(Pace{8, 1}, 1000000);
     EXPECT_EQ(pace.emulated_at(1500000), 1000000 + 8 * 500000);
     EXPECT_EQ(pace.real_at(1000009), 1000002);  // rounded up: real time has reached it
-    pace.set_pace(1, 2000000);
+    pace.set_pace(Pace{}, 2000000);
     EXPECT_EQ(pace.emulated_at(2000000), 9000000);
     EXPECT_EQ(pace.emulated_at(2000010), 9000010);
+}
+
+TEST(ClockPaceSlowed, HalfThePaceRoundsEmulatedTimeDownAndRealTimeUp) {
+    RealTimePace pace;
+    pace.set_pace(Pace{1, 2}, 1000000);
+    EXPECT_EQ(pace.emulated_at(1000003), 1000001);
+    EXPECT_EQ(pace.real_at(1000001), 1000002);
+    EXPECT_EQ(pace.real_at(999999), 999998);  // before the anchor too
+    EXPECT_EQ(pace.ahead_us(1000010, 1000000), 20);
+    pace.set_pace(Pace{2, 4}, 1000004);  // the same pace: the anchor stays
+    EXPECT_EQ(pace.emulated_at(1000005), 1000002);
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include <vector>
 
+#include "platform/front_end/live_input.h"
 #include "platform/keyboard_ring.h"
-#include "platform/live_input.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 // The page is enlarged by whole numbers with nearest-neighbour into a texture, which is then
 // smoothed down to the window's pixels: sharp pixels at any size without uneven rows.
 //
-// The window's events (keys, focus lost, closing, resizing) are handled in SdlBackend::handle()
-// (sdl_backend.cpp), not here.
+// The window's events (keys, focus lost, closing, resizing) are handled in SdlFrontEnd::handle()
+// (sdl_front_end.cpp), not here.
 #pragma once
 
 #include <SDL_events.h>

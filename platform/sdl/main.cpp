@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // vorka: the game in a window of the desktop.
 #include "platform/backend.h"
+#include "platform/front_end/live_backend.h"
 #include "platform/sdl/port_setup.h"
-#include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_front_end.h"
 #include "platform/sdl/session_recording.h"
 #include "shell/main_loop.h"
 
 int main(int argc, char** argv) {
     const PortSetup setup = port_setup(argc, argv);
-    SdlBackend window_backend(setup);
+    SdlFrontEnd window(setup);
+    LiveBackend window_backend(window, window.calendar_start_us());
     if (setup.demo) {
         if (const int refused = replay_demo(window_backend); refused != 0) {
             return refused;

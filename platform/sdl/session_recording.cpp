@@ -12,19 +12,20 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <utility>
 #include <vector>
 
+#include "platform/front_end/live_backend.h"
+#include "platform/front_end/replay_setup.h"
 #include "platform/random.h"
 #include "platform/regular_file.h"
 #include "platform/sdl/demo_recording.h"
 #include "platform/sdl/replay_folder.h"
-#include "platform/sdl/sdl_backend.h"
 #include "platform/session_recorder.h"
 #include "recording/private_folder.h"
 #include "recording/recording_limits.h"
 #include "recording/recording_link.h"
 #include "recording/recording_start.h"
-#include "recording/replay_plan.h"
 #include "recording/script_parser.h"
 #include "recording/session_check.h"
 
@@ -154,7 +155,7 @@ void leave_replay_folder() {
 
 }  // namespace
 
-void record_session(SdlBackend& backend, const fs::path& replays, const std::string& also_to) {
+void record_session(LiveBackend& backend, const fs::path& replays, const std::string& also_to) {
     std::string stamp = calendar_text(backend.calendar_start_us() / 1000000 * 1000000);
     std::replace(stamp.begin(), stamp.end(), ':', '-');
     struct KeptRecording {
@@ -209,39 +210,26 @@ void record_session(SdlBackend& backend, const fs::path& replays, const std::str
 namespace {
 
 // Sets the backend up to replay the text of a recording; name says which in a message.
-int replay_text(SdlBackend& backend, const std::string& text, const std::string& name) {
-    std::string why;
-    const ParsedScript script = parse_script(text);
-    if (script.error_line != 0) {
-        std::fprintf(stderr, "vorka: %s: line %d: %s\n", name.c_str(), script.error_line,
-                     script.error.c_str());
-        return 2;
-    }
-    // Port: refused before any window opens, as the game would only say it cannot start.
-    if (const int library = open_regular_file("vorka.img", O_RDONLY, why); library >= 0) {
+int replay_text(LiveBackend& backend, std::string text, const std::string& name) {
+    const auto can_replay = [] {
+        // Port: refused before any window opens, as the game would only say it cannot start.
+        std::string why;
+        const int library = open_regular_file("vorka.img", O_RDONLY, why);
+        if (library < 0) {
+            std::fprintf(stderr, "vorka: cannot replay without vorka.img in this folder: %s\n",
+                         why.c_str());
+            return false;
+        }
         ::close(library);
-    } else {
-        std::fprintf(stderr, "vorka: cannot replay without vorka.img in this folder: %s\n",
-                     why.c_str());
-        return 2;
-    }
-    ReplayPlan plan = plan_replay(script, backend.calendar_start_us());
-    warn_of_another_library(plan.start, "vorka.img", "vorka");
-    if (!enter_replay_folder(plan.start)) {
-        std::fputs("vorka: cannot make a folder for the replay\n", stderr);
-        return 2;
-    }
-    backend.replay(std::move(plan.input), plan.calendar_start_us);
-    backend.set_exit_check([expected = plan.expected, recorded_by = script.recorded_by](int code) {
-        leave_replay_folder();
-        return checked_exit_code(code, expected, "vorka", recorded_by);
-    });
-    return 0;
+        return true;
+    };
+    return set_up_replay(backend, std::move(text), "vorka: " + name,
+                         ReplayFiles{can_replay, enter_replay_folder, leave_replay_folder});
 }
 
 }  // namespace
 
-int replay_session(SdlBackend& backend, const std::string& path) {
+int replay_session(LiveBackend& backend, const std::string& path) {
     std::string text;
     std::string why;
     if (is_recording_link(path)) {
@@ -249,15 +237,15 @@ int replay_session(SdlBackend& backend, const std::string& path) {
             std::fprintf(stderr, "vorka: %s\n", why.c_str());
             return 2;
         }
-        return replay_text(backend, text, "the link");
+        return replay_text(backend, std::move(text), "the link");
     }
     if (!read_regular_file(path, RECORDING_MAX_BYTES, text, why)) {
         std::fprintf(stderr, "vorka: cannot read %s: %s\n", quoted_word(path).c_str(), why.c_str());
         return 2;
     }
-    return replay_text(backend, text, quoted_word(path));
+    return replay_text(backend, std::move(text), quoted_word(path));
 }
 
-int replay_demo(SdlBackend& backend) {
+int replay_demo(LiveBackend& backend) {
     return replay_text(backend, DEMO_RECORDING, "the demo");
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The speaker heard through the desktop's sound: port writes drive the model of timer channel 2,
-// whose level changes the synthesiser renders into an SDL audio queue as emulated time passes.
+// The speaker heard through the desktop's sound: the speaker's stream (platform/front_end/
+// speaker_stream.h) played through an SDL audio queue.
 //
 // The audio device is opened when a sound begins and closed after a while of silence; without a
 // device the game plays silently.
@@ -12,10 +12,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/front_end/speaker_synth.h"
-#include "platform/kit_state/speaker_timer.h"
+#include "platform/front_end/speaker_stream.h"
 
-class SpeakerAudio {
+class SpeakerAudio : private SpeakerOutput {
   public:
     static constexpr double LATENCY_US = 50000.0;    // queued ahead of playback when a sound begins
     static constexpr int64_t CLOSE_AFTER_MS = 3000;  // of silence, the device is given back
@@ -39,17 +38,12 @@ class SpeakerAudio {
   private:
     static constexpr int64_t SERVICE_MS = 10;
 
-    bool open_device();
-    bool begin_sound(const SpeakerEdge& first);
-    void play(const std::vector<SpeakerEdge>& edges);
-    void queue(const std::vector<float>& samples);
+    bool begin_sound() override;
+    double queued_us() override;
+    void queue(const std::vector<float>& samples) override;
 
-    SpeakerTimer timer_;
-    SpeakerSynth synth_;
-    std::vector<SpeakerEdge> edges_;
-    std::vector<float> samples_;
+    SpeakerStream stream_{*this, LATENCY_US};
     SDL_AudioDeviceID device_ = 0;
     bool unavailable_ = false;  // no sound to be had: the model runs, nothing is played
-    bool sounding_ = false;     // the synthesiser has output still to render
     int64_t silent_since_ms_ = 0;
 };

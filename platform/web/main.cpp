@@ -6,14 +6,16 @@
 #include <cstring>
 
 #include "platform/backend.h"
+#include "platform/front_end/live_backend.h"
 #include "platform/web/browser.h"
-#include "platform/web/web_backend.h"
+#include "platform/web/web_front_end.h"
 #include "platform/web/web_session.h"
 #include "shell/main_loop.h"
 
 int main(int argc, char** argv) {
     const int64_t calendar_us = argc > 1 ? std::strtoll(argv[1], nullptr, 10) : 0;
-    WebBackend page_backend(calendar_us);
+    WebFrontEnd page;
+    LiveBackend page_backend(page, calendar_us);
     if (argc > 3 && std::strcmp(argv[2], "--replay") == 0) {
         if (const int refused = replay_session(page_backend, argv[3]); refused != 0) {
             browser_ended(refused);

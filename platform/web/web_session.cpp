@@ -6,16 +6,16 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/front_end/live_backend.h"
+#include "platform/front_end/replay_setup.h"
 #include "platform/regular_file.h"
 #include "platform/session_recorder.h"
 #include "platform/web/browser.h"
-#include "platform/web/web_backend.h"
-#include "recording/recording_limits.h"
+#include "recording/recording_limits.h"(One live backend for the window and the page : pace, keys and closes as they come, replays, stalls and their note, the exit check and the present 's timing in platform/front_end/live_backend, each front end supplying only its clock, events, waiting, picture, sound and hiding; the replay' s set - up and the speaker 's stream once; the pace a fraction; the window' s event handling in vorka_sdl_parts, tested with SDL's queue, and the live backend on a fake front end)
 #include "recording/recording_start.h"
-#include "recording/replay_plan.h"
-#include "recording/script_parser.h"
 #include "recording/session_check.h"
 
 namespace {
@@ -66,36 +66,20 @@ bool enter_replay_folder(const RecordedStart& start) {
 
 }  // namespace
 
-void record_session(WebBackend& backend) {
+void record_session(LiveBackend& backend) {
     backend.set_display_opened([] {
         recording_start([](const std::string& line) { browser_record_line(line.c_str()); },
                         game_check_words, recording_start_lines());
     });
 }
 
-int replay_session(WebBackend& backend, const std::string& path) {
+int replay_session(LiveBackend& backend, const std::string& path) {
     std::string text;
     std::string why;
     if (!read_regular_file(path, RECORDING_MAX_BYTES, text, why)) {
         std::fprintf(stderr, "vorka: the replay cannot be read: %s\n", why.c_str());
         return 2;
     }
-    const ParsedScript script = parse_script(text);
-    text = std::string();  // the recording's text is not needed while it plays
-    if (script.error_line != 0) {
-        std::fprintf(stderr, "vorka: the replay cannot be read: line %d: %s\n", script.error_line,
-                     script.error.c_str());
-        return 2;
-    }
-    ReplayPlan plan = plan_replay(script, backend.calendar_start_us());
-    warn_of_another_library(plan.start, "vorka.img", "vorka");
-    if (!enter_replay_folder(plan.start)) {
-        std::fputs("vorka: cannot make a folder for the replay\n", stderr);
-        return 2;
-    }
-    backend.replay(std::move(plan.input), plan.calendar_start_us);
-    backend.set_exit_check([expected = plan.expected](int code) {
-        return checked_exit_code(code, expected, "vorka");
-    });
-    return 0;
+    return set_up_replay(backend, std::move(text), "vorka: the replay cannot be read",
+                         ReplayFiles{{}, enter_replay_folder, {}});
 }

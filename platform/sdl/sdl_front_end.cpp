@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_front_end.h"
 
 #include <SDL.h>
 #include <signal.h>
@@ -16,11 +16,9 @@
 
 #include "platform/sdl/quiet_standard_error.h"
 #include "platform/sdl/screenshot.h"
-#include "platform/session_recorder.h"
 
 namespace {
 
-constexpr int64_t PUMP_INTERVAL_US = 2000;  // events are looked at this often while drawing
 constexpr const char* REPLAY_ENDED_TITLE = "Vorka: the replay has ended (Esc to close)";
 
 // SDL falls back on drivers that show nothing when no display is to be had; such a driver counts
@@ -107,7 +105,7 @@ int64_t local_calendar_us() {
 
 }  // namespace
 
-SdlBackend::SdlBackend(const PortSetup& setup)
+SdlFrontEnd::SdlFrontEnd(const PortSetup& setup)
     : start_(std::chrono::steady_clock::now()),
       calendar_start_us_(local_calendar_us()),
       setup_(setup) {
@@ -128,34 +126,17 @@ SdlBackend::SdlBackend(const PortSetup& setup)
     }
 }
 
-SdlBackend::~SdlBackend() {
+SdlFrontEnd::~SdlFrontEnd() {
     shut_down();
 }
 
-void SdlBackend::replay(ScheduledInput input, int64_t calendar_start_us) {
-    input_.replay(std::move(input));
-    calendar_start_us_ = calendar_start_us;
-}
-
-int64_t SdlBackend::real_us() const {
+int64_t SdlFrontEnd::real_us() const {
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
                                                                  start_)
         .count();
 }
 
-int64_t SdlBackend::arrival_us() const {
-    return std::max(emulated_us_, pace_.emulated_at(real_us()));
-}
-
-void SdlBackend::forgive_lag(int64_t now_us) {
-    const int64_t forgiven = pace_.forgive_lag(now_us, real_us());
-    if (forgiven >= STALL_NOTED_US) {
-        recording_note("a stall of " + seconds_text(forgiven) + " s of real time forgiven at " +
-                       seconds_text(now_us));
-    }
-}
-
-bool SdlBackend::display_available() {
+bool SdlFrontEnd::display_available() {
     if (!video_tried_) {
         video_tried_ = true;
         {
@@ -172,98 +153,47 @@ bool SdlBackend::display_available() {
     return video_ready_;
 }
 
-void SdlBackend::open_display() {
-    if (display_available()) {
-        if (display_opened_) {
-            const auto opened = std::move(display_opened_);
-            display_opened_ = nullptr;
-            opened();
-        }
-        window_.show();
-        serve(true);
-    }
+void SdlFrontEnd::open_display() {
+    window_.show();
 }
 
-void SdlBackend::close_display() {
+void SdlFrontEnd::close_display(bool keep_picture) {
     save_settings();
     keyboard_.release();
     gamepad_.release();
-    if (input_.replaying() && !closing_) {
+    if (keep_picture) {
         window_.hold_picture();
     } else {
         window_.destroy();
     }
 }
 
-void SdlBackend::time_passed(int64_t now_us) {
-    emulated_us_ = now_us;
-    for (;;) {
-        serve(false);
-        if (closing_) {
-            return;
-        }
-        forgive_lag(now_us);
-        const int64_t ahead = pace_.ahead_us(now_us, real_us());
-        if (ahead <= AHEAD_SLACK_US) {
-            return;
-        }
-        wait_for_event(idle_allowance_us(ahead));
+void SdlFrontEnd::speaker_port_written(uint16_t port, uint8_t value, int64_t at_us,
+                                       int64_t real_us) {
+    if (setup_.sound) {
+        audio_.port_written(port, value, static_cast<double>(at_us), real_us / 1000);
     }
 }
 
-void SdlBackend::take_input(int64_t now_us, BackendInput& input) {
-    emulated_us_ = now_us;
-    serve(false);
-    input_.take(now_us, input);
+void SdlFrontEnd::advance_sound(int64_t now_us, int64_t real_us) {
+    audio_.advance(static_cast<double>(now_us), real_us / 1000);
 }
 
-int64_t SdlBackend::idle(int64_t now_us, int64_t until_us) {
-    emulated_us_ = now_us;
-    for (;;) {
-        serve(false);
-        const int64_t ends = std::clamp(input_.next_us().value_or(until_us), now_us, until_us);
-        // A key or close that has come ends the idle at once; a scripted one, in its time.
-        if ((ends < until_us && input_.arrived()) || closing_) {
-            return ends;
-        }
-        const int64_t left = pace_.ahead_us(ends, real_us());
-        if (left <= 0) {
-            return ends;
-        }
-        wait_for_event(idle_allowance_us(left));
-    }
+bool SdlFrontEnd::hold_ended_replay() {
+    audio_.silence();
+    window_.set_title(REPLAY_ENDED_TITLE);
+    return true;
 }
 
-void SdlBackend::speaker_port_written(uint16_t port, uint8_t value, int64_t at_us) {
-    if (setup_.sound && pace_.pace() == 1) {
-        audio_.port_written(port, value, static_cast<double>(at_us), real_us() / 1000);
-    }
-}
-
-void SdlBackend::exit_program(int code) {
-    if (exit_check_) {
-        code = exit_check_(code);
-    }
-    if (input_.replaying() && !closing_) {
-        hold_last_picture();
-    }
+void SdlFrontEnd::end(int code) {
     shut_down();
     std::fflush(stdout);
     std::exit(code);
 }
 
-void SdlBackend::hold_last_picture() {
-    audio_.silence();
-    window_.set_title(REPLAY_ENDED_TITLE);
-    while (!closing_) {
-        serve(true);
-        wait_for_event(idle_allowance_us(1000000));
-    }
-}
-
-// The one way the backend ends: the sound silenced, the window gone. The video subsystem is shut
+// The one way the front end ends: the sound silenced, the window gone. The video subsystem is shut
 // down, the audio one left to the end of the process, so that no state waits for a sound device.
-void SdlBackend::shut_down() {
+void SdlFrontEnd::shut_down() {
     save_settings();
     gamepad_.stop();
     audio_.silence();
@@ -271,77 +201,47 @@ void SdlBackend::shut_down() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void SdlBackend::request_close() {
-    if (!closing_) {
-        closing_ = true;
-        input_.close(arrival_us());
-    }
-}
-
-void SdlBackend::take_typed_keys() {
+void SdlFrontEnd::take_typed_keys(LiveEvents& live) {
     std::vector<PcKey> typed = keyboard_.take_typed();
     for (const PcKey& key : gamepad_.take_typed()) {
         typed.push_back(key);
     }
-    if (typed.empty()) {
-        return;
-    }
-    const int64_t at = arrival_us();
     for (const PcKey& key : typed) {
-        if (!input_.replaying()) {
-            input_.arrive(at, PcKey{key.character, key.scan});
-        } else if (key.character == CHAR_ESC) {
-            request_close();
-        }
+        live.type(key);
     }
 }
 
-void SdlBackend::serve(bool at_once) {
+void SdlFrontEnd::serve_input(LiveEvents& live, int64_t real_us, bool take_events) {
     if (hung_up != 0) {
-        request_close();
+        live.close();
     }
-    const int64_t real = real_us();
-    if (at_once || real - last_pump_us_ >= PUMP_INTERVAL_US) {
-        last_pump_us_ = real;
+    if (take_events) {
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0) {
-            handle(event);
+            handle(live, event);
         }
     }
-    keyboard_.repeat(real / 1000);
-    gamepad_.repeat(real / 1000);
-    take_typed_keys();
-    if (pace_.pace() == 1) {
-        audio_.advance(static_cast<double>(emulated_us_), real / 1000);
-    }
-    if (window_.needs_present() && (at_once || real - last_present_us_ >= window_.frame_us())) {
-        window_.present();
-        last_present_us_ = real_us();
-    }
+    keyboard_.repeat(real_us / 1000);
+    gamepad_.repeat(real_us / 1000);
+    take_typed_keys(live);
 }
 
-void SdlBackend::handle_replay_key(const SDL_Event& event) {
-    if (event.key.keysym.sym == SDLK_TAB) {
-        pace_.set_pace(event.type == SDL_KEYDOWN ? HURRIED_PACE : 1, real_us());
-    }
-}
-
-void SdlBackend::handle(const SDL_Event& event) {
+void SdlFrontEnd::handle(LiveEvents& live, const SDL_Event& event) {
     if (handle_port_event(event)) {
         return;
     }
     switch (event.type) {
         case SDL_QUIT:
-            request_close();
+            live.close();
             break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-                request_close();
+                live.close();
             }
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 keyboard_.release();
                 gamepad_.release();
-                pace_.set_pace(1, real_us());
+                live.keyboard_lost();
             }
             window_.handle(event);
             break;
@@ -356,14 +256,14 @@ void SdlBackend::handle(const SDL_Event& event) {
             if (event.key.repeat == 0) {
                 gamepad_.release();  // only the key pressed last repeats
             }
-            if (input_.replaying()) {
-                handle_replay_key(event);
+            if (event.key.keysym.sym == SDLK_TAB) {
+                live.hurry(true);
             }
             keyboard_.handle(event, real_us() / 1000);
             break;
         case SDL_KEYUP:
-            if (input_.replaying()) {
-                handle_replay_key(event);
+            if (event.key.keysym.sym == SDLK_TAB) {
+                live.hurry(false);
             }
             keyboard_.handle(event, real_us() / 1000);
             break;
@@ -379,41 +279,38 @@ void SdlBackend::handle(const SDL_Event& event) {
     }
 }
 
-void SdlBackend::wait_for_event(int64_t timeout_us) {
+bool SdlFrontEnd::wait(LiveEvents& live, int64_t timeout_us) {
     if (timeout_us >= 1000) {
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, static_cast<int>(timeout_us / 1000)) != 0) {
             // A key press comes with its text as a second event: both are taken now.
             do {
-                handle(event);
+                handle(live, event);
             } while (SDL_PollEvent(&event) != 0);
-            last_pump_us_ = real_us();
-            take_typed_keys();
+            take_typed_keys(live);
+            return true;
         }
     } else if (timeout_us > 0) {
         std::this_thread::sleep_for(std::chrono::microseconds(timeout_us));
     }
+    return false;
 }
 
-int64_t SdlBackend::idle_allowance_us(int64_t limit_us) const {
-    const int64_t real = real_us();
-    int64_t allowance = limit_us;
-    if (window_.needs_present()) {
-        allowance = std::min(allowance, last_present_us_ + window_.frame_us() - real);
+std::optional<int64_t> SdlFrontEnd::next_service_us(int64_t real_us) const {
+    std::optional<int64_t> next_ms;
+    for (const auto ms : {keyboard_.next_repeat_ms(), gamepad_.next_repeat_ms(),
+                          audio_.next_service_ms(real_us / 1000)}) {
+        if (ms) {
+            next_ms = std::min(next_ms.value_or(*ms), *ms);
+        }
     }
-    if (const auto repeat_ms = keyboard_.next_repeat_ms()) {
-        allowance = std::min(allowance, *repeat_ms * 1000 - real);
+    if (!next_ms) {
+        return std::nullopt;
     }
-    if (const auto repeat_ms = gamepad_.next_repeat_ms()) {
-        allowance = std::min(allowance, *repeat_ms * 1000 - real);
-    }
-    if (const auto sound_ms = audio_.next_service_ms(real / 1000)) {
-        allowance = std::min(allowance, *sound_ms * 1000 - real);
-    }
-    return std::max<int64_t>(allowance, 0);
+    return *next_ms * 1000;
 }
 
-bool SdlBackend::handle_port_event(const SDL_Event& event) {
+bool SdlFrontEnd::handle_port_event(const SDL_Event& event) {
     switch (event.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
@@ -439,7 +336,7 @@ bool SdlBackend::handle_port_event(const SDL_Event& event) {
     }
 }
 
-void SdlBackend::save_settings() {
+void SdlFrontEnd::save_settings() {
     if (video_ready_ && !settings_saved_ && !setup_.settings_path.empty()) {
         settings_saved_ = true;
         save_window_settings(setup_.settings_path, window_.settings());

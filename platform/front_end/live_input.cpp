@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "platform/live_input.h"
+#include "platform/front_end/live_input.h"
 
 #include <algorithm>
 #include <utility>

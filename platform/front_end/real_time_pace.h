@@ -2,13 +2,26 @@
 // How a backend that shows the game to a person keeps emulated time in step with real time.
 //
 // Real time maps onto emulated time through an anchor (a real moment and the emulated moment it
-// stands for) and a pace (emulated microseconds per real microsecond: 1, or more to hurry a
-// replay). Emulated time is never moved from here: the backend asks how long to sleep before
-// real time has caught up, and when emulated time lags far behind (the machine stalled) the
-// anchor is moved instead, so that the game neither races afterwards nor sees anything of it.
+// stands for) and a pace (emulated microseconds for every so many real microseconds: 1 for 1, 8
+// for 1 to hurry a replay, 1 for 2 to slow one down). Emulated time is never moved from here: the
+// backend asks how long to sleep before real time has caught up, and when emulated time lags far
+// behind (the machine stalled) the anchor is moved instead, so that the game neither races
+// afterwards nor sees anything of it.
 #pragma once
 
 #include <cstdint>
+
+// `emulated` microseconds of emulated time pass for every `real` microseconds of real time; both
+// at least 1.
+struct Pace {
+    int64_t emulated = 1;
+    int64_t real = 1;
+
+    bool operator==(const Pace& other) const {
+        return emulated * other.real == other.emulated * real;
+    }
+    bool real_time() const { return emulated == real; }
+};
 
 class RealTimePace {
   public:
@@ -25,12 +38,12 @@ class RealTimePace {
     int64_t ahead_us(int64_t now_us, int64_t real_us) const { return real_at(now_us) - real_us; }
     // Forgives a lag beyond LAG_KEPT_US: the emulated time forgiven, or 0.
     int64_t forgive_lag(int64_t now_us, int64_t real_us);
-    // From real_us on, emulated time passes `pace` times as fast as real time.
-    void set_pace(int pace, int64_t real_us);
-    int pace() const { return pace_; }
+    // From real_us on, emulated time passes at `pace`; a pace with a part below 1 is ignored.
+    void set_pace(Pace pace, int64_t real_us);
+    Pace pace() const { return pace_; }
 
   private:
     int64_t anchor_real_us_ = 0;
     int64_t anchor_emulated_us_ = 0;
-    int pace_ = 1;
+    Pace pace_;
 };
