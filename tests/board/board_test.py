@@ -270,6 +270,18 @@ def refusals(board, recording):
     check(left == [], "the replays' private folders are gone: %s" % left)
 
 
+def same_recording_at_once(board, recording):
+    """The same recording sent by eight clients at once is stored once: one is taken, the others
+    are told it is a duplicate of it."""
+    with concurrent.futures.ThreadPoolExecutor(8) as pool:
+        answers = list(pool.map(lambda i: board.submit("Twin %d" % i, recording), range(8)))
+    taken = [a for a in answers if a[0] in (201, 202)]
+    duplicates = [a for a in answers if a[0] == 409]
+    check(len(taken) == 1 and len(duplicates) == 7 and
+          {a[1].get("id") for a in duplicates} == {taken[0][1].get("id")},
+          "the same recording at once is stored once: %s" % [(a[0], a[1].get("id")) for a in answers])
+
+
 def admin(board):
     entry = board.board()["entries"][0]
     path = "/api/entries/%d" % entry["id"]
@@ -547,6 +559,7 @@ def main():
         games = bot_games(3, 11)
         whole_path(board, games[0], games[1])
         refusals(board, games[2])
+        same_recording_at_once(board, recordings[0])
         admin(board)
         board.stop()
         kill_during_burst(database, recordings[10:30])
