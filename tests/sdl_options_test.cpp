@@ -48,6 +48,18 @@ TEST(Options, GoodLines) {
              o.demo = true;
              o.full_screen = true;
          })},
+        {{"--replay", "g.vorka", "--pause-at", "12.5"}, with([](WindowOptions& o) {
+             o.replay_path = "g.vorka";
+             o.pause_at_us = 12500000;
+         })},
+        {{"--pause-at=0.000001", "--demo"}, with([](WindowOptions& o) {
+             o.demo = true;
+             o.pause_at_us = 1;
+         })},
+        {{"--demo", "--pause-at", "99999"}, with([](WindowOptions& o) {
+             o.demo = true;
+             o.pause_at_us = int64_t{99999} * 1000000;
+         })},
         {{"--fullscreen", "--scale", "integer", "--window", "800x600", "--no-sound"},
          with([](WindowOptions& o) {
              o.full_screen = true;
@@ -70,6 +82,8 @@ TEST(Options, GoodLines) {
 }
 
 TEST(Options, BadLinesGiveOneLineNamingTheFault) {
+    const std::string PAUSE_AT_WANTS = "--pause-at wants seconds from 0 to 99999, with up to six "
+                                       "decimals, not ";
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"--fulscreen"}, "unknown option '--fulscreen' (see vorka --help)"},
         {{"-f"}, "unknown option '-f' (see vorka --help)"},
@@ -86,6 +100,17 @@ TEST(Options, BadLinesGiveOneLineNamingTheFault) {
         {{"--demo=1"}, "option --demo takes no value"},
         {{"--demo", "--replay", "game.script"},
          "--demo is a replay of its own: it cannot go with --replay"},
+        {{"--pause-at", "3"}, "--pause-at is a moment of a replay: it goes with --replay or --demo"},
+        {{"--pause-at"}, "option --pause-at needs a value"},
+        {{"--demo", "--pause-at", "-1"}, PAUSE_AT_WANTS + "'-1'"},
+        {{"--demo", "--pause-at", "+1"}, PAUSE_AT_WANTS + "'+1'"},
+        {{"--demo", "--pause-at=100000"}, PAUSE_AT_WANTS + "'100000'"},
+        {{"--demo", "--pause-at=1.2345678"}, PAUSE_AT_WANTS + "'1.2345678'"},
+        {{"--demo", "--pause-at=1."}, PAUSE_AT_WANTS + "'1.'"},
+        {{"--demo", "--pause-at=.5"}, PAUSE_AT_WANTS + "'.5'"},
+        {{"--demo", "--pause-at=1e3"}, PAUSE_AT_WANTS + "'1e3'"},
+        {{"--demo", "--pause-at=1.5s"}, PAUSE_AT_WANTS + "'1.5s'"},
+        {{"--demo", "--pause-at=1.-5"}, PAUSE_AT_WANTS + "'1.-5'"},
     };
     for (const auto& [arguments, message] : cases) {
         const auto parsed = parse_options(arguments);

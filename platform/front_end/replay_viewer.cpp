@@ -34,6 +34,7 @@ void ReplayViewer::go_to(int64_t at_us) {
 }
 
 void ReplayViewer::give(ViewerCommand command, int64_t now_us) {
+    ++status_version_;
     const int64_t position = position_us(now_us);
     switch (command) {
         case ViewerCommand::play_or_pause:
@@ -77,6 +78,7 @@ void ReplayViewer::give(ViewerCommand command, int64_t now_us) {
 }
 
 void ReplayViewer::pause_at(int64_t at_us) {
+    ++status_version_;
     paused_ = true;
     go_to(at_us);
 }
@@ -92,6 +94,7 @@ ReplayViewer::Course ReplayViewer::course(int64_t now_us, int64_t until_us) {
         }
         const int64_t reached = *target_us_;
         target_us_.reset();
+        ++status_version_;
         if (!paused_) {
             resumed_from_us_ = reached;
             return Course::keep_pace;

@@ -65,10 +65,14 @@ class ReplayViewer {
     void restarted();
 
     ViewerPace pace() const { return PACES[pace_index_]; }
+    // A jump under way: the program runs on to its moment.
+    bool going() const { return target_us_.has_value(); }
     bool paused() const { return paused_; }
     // What a title or a line beside the picture says of the viewer: its pace, or that it is
     // paused, at which moment.
     std::string status_text() const;
+    // Grows whenever the status text may have changed.
+    uint32_t status_version() const { return status_version_; }
 
   private:
     // The moment the viewer stands at: where a jump goes, else the pause, else the program.
@@ -82,4 +86,5 @@ class ReplayViewer {
     std::optional<int64_t> target_us_;
     bool restart_ = false;
     std::optional<int64_t> resumed_from_us_;
+    uint32_t status_version_ = 0;
 };

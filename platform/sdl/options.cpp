@@ -2,6 +2,7 @@
 #include "platform/sdl/options.h"
 
 #include <charconv>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -45,8 +46,24 @@ std::optional<ScaleMode> parse_scale(std::string_view text) {
     return std::nullopt;
 }
 
+// Seconds with up to six decimals, from 0 to LATEST_PAUSE_SECONDS, in microseconds.
+std::optional<int64_t> parse_moment(std::string_view text) {
+    const size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    std::string decimals(point == std::string_view::npos ? "" : text.substr(point + 1));
+    const auto seconds = parse_dimension(whole, LATEST_PAUSE_SECONDS);
+    if (!seconds || whole.find_first_not_of("0123456789") != std::string_view::npos || decimals.size() > 6 ||
+        decimals.find_first_not_of("0123456789") != std::string::npos ||
+        (point != std::string_view::npos && decimals.empty())) {
+        return std::nullopt;
+    }
+    decimals.resize(6, '0');
+    return *seconds * int64_t{1000000} + std::stoi(decimals);
+}
+
 bool takes_value(std::string_view name) {
-    return name == "--window" || name == "--scale" || name == "--record" || name == "--replay";
+    return name == "--window" || name == "--scale" || name == "--record" || name == "--replay" ||
+           name == "--pause-at";
 }
 
 bool is_flag(std::string_view name) {
@@ -99,6 +116,13 @@ std::variant<WindowOptions, OptionsError> parse_options(const std::vector<std::s
                     "--window wants WIDTHxHEIGHT from 320x240 to 16384x16384, not '" + *value +
                     "'"};
             }
+        } else if (name == "--pause-at") {
+            options.pause_at_us = parse_moment(*value);
+            if (!options.pause_at_us) {
+                return OptionsError{"--pause-at wants seconds from 0 to " +
+                                    std::to_string(LATEST_PAUSE_SECONDS) +
+                                    ", with up to six decimals, not '" + *value + "'"};
+            }
         } else if (name == "--scale") {
             options.scale = parse_scale(*value);
             if (!options.scale) {
@@ -113,6 +137,9 @@ std::variant<WindowOptions, OptionsError> parse_options(const std::vector<std::s
     }
     if (options.demo && !options.replay_path.empty()) {
         return OptionsError{"--demo is a replay of its own: it cannot go with --replay"};
+    }
+    if (options.pause_at_us && !options.demo && options.replay_path.empty()) {
+        return OptionsError{"--pause-at is a moment of a replay: it goes with --replay or --demo"};
     }
     return options;
 }
@@ -143,6 +170,7 @@ std::string usage_text() {
            help_line("--replay FILE",
                      "replay a recorded session (a file, or its link to the page)") +
            help_line("--demo", "watch a game played by vorka-bot (a replay)") +
+           help_line("--pause-at SECONDS", "open the replay paused at that moment of it") +
            help_line("--help", "show this help and exit") +
            help_line("--version", "show the version and exit") +
            "\n"

@@ -2,6 +2,7 @@
 // The command line of vorka: the port's own options. The game itself takes no arguments.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@ struct WindowOptions {
     std::string record_path;  // empty when not asked for
     std::string replay_path;
     bool demo = false;  // replay the demo game shipped with the program
+    std::optional<int64_t> pause_at_us;  // the replay opens paused at this moment
     bool operator==(const WindowOptions&) const = default;
 };
 
@@ -44,3 +46,5 @@ std::string help_line(std::string_view option, std::string_view text);
 // The smallest and largest window that --window accepts.
 constexpr WindowSize SMALLEST_WINDOW{320, 240};
 constexpr WindowSize LARGEST_WINDOW{16384, 16384};
+// The latest moment of a replay that --pause-at takes, in seconds.
+constexpr int64_t LATEST_PAUSE_SECONDS = 99999;

@@ -51,6 +51,7 @@ PortSetup port_setup(int argc, char** argv) {
     setup.record_path = options.record_path;
     setup.replay_path = options.replay_path;
     setup.demo = options.demo;
+    setup.pause_at_us = options.pause_at_us;
     // Port: the window's own files live in one place, the data folder, however the program was
     // started; only the game's score file and image library are those of the current folder.
     const std::filesystem::path kept = folder.empty() ? std::filesystem::path(".") : folder;

@@ -2,7 +2,9 @@
 // What the port starts with: the command line's options over the settings kept from the last run.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@ struct PortSetup {
     std::string record_path;  // empty: the session is recorded only into the data folder
     std::string replay_path;  // empty: the player plays
     bool demo = false;        // the demo game is replayed
+    std::optional<int64_t> pause_at_us;  // the replay opens paused at this moment
 };
 
 // The kept settings with the options' changes: an option says otherwise, a window size asks for

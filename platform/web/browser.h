@@ -34,6 +34,9 @@ double browser_audio_play(const float* samples, int count);
 // A line of the session's recording, with its line feed; the page keeps the lines for its
 // "Save replay" link.
 void browser_record_line(const char* line);
+// What the replay viewer says of its pace or pause, for the line beside its buttons; empty at
+// the normal pace.
+void browser_viewer_status(const char* text);
 // The program has ended with this exit code.
 void browser_ended(int code);
 }

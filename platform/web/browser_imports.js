@@ -36,6 +36,10 @@ mergeInto(LibraryManager.library, {
     Module.page.recordLine(UTF8ToString(line));
   },
 
+  browser_viewer_status: function (text) {
+    Module.page.viewerStatus(UTF8ToString(text));
+  },
+
   browser_ended: function (code) {
     Module.page.ended(code);
   },

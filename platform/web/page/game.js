@@ -34,8 +34,8 @@ const loaded = new Promise((resolve, reject) => {
 });
 
 // One session of the game. hooks: present(rgba), playSound(samples), recordLine(line),
-// ended(code, said) for what the game hands the page; said is the last line the program wrote to
-// its standard error, if any (why a replay was refused).
+// viewerStatus(text), ended(code, said) for what the game hands the page; said is the last line
+// the program wrote to its standard error, if any (why a replay was refused).
 class Run {
   constructor(hooks, replayText) {
     this.events = document.hidden ? [{ kind: HIDDEN }] : [];
@@ -51,6 +51,7 @@ class Run {
       present: live(hooks.present),
       playSound: live(hooks.playSound),
       recordLine: live(hooks.recordLine),
+      viewerStatus: live(hooks.viewerStatus),
       ended: live((code) => hooks.ended(code, this.said)),
     };
     Promise.all([compiled, loaded]).then(([wasm]) => {

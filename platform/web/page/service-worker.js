@@ -6,7 +6,7 @@ const CACHE = 'vorka-page';
 const PAGE_FILES = [
   './', 'index.html', 'play.html', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png',
   'vorka-page.js', 'game.js', 'picture.js', 'keys.js', 'sound.js', 'storage.js', 'replay.js',
-  'replay-link.js', 'replay-share.js', 'touch.js', 'full-screen.js', 'board.js',
+  'replay-link.js', 'replay-share.js', 'replay-viewer.js', 'touch.js', 'full-screen.js', 'board.js',
   'speaker-worklet.js', 'vorka.js', 'vorka.wasm', 'demo.vorka',
 ];
 

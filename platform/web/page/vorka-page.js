@@ -9,6 +9,7 @@ import { KEY_DOWN, listenForKeys } from './keys.js';
 import { createPicture } from './picture.js';
 import { createRecording, listenForReplays } from './replay.js';
 import { createShare, recordingOfPageLink } from './replay-share.js';
+import { createViewerControls } from './replay-viewer.js';
 import { createSound } from './sound.js';
 import { listenForTouch } from './touch.js';
 
@@ -57,6 +58,7 @@ function ended(code, said) {
 
 const game = createGame({
   present: picture.present,
+  viewerStatus: (text) => viewer.status(text),
   playSound: sound.play,
   recordLine: (line) => {
     recording.line(line);
@@ -65,11 +67,15 @@ const game = createGame({
   ended,
 });
 
+const viewer = createViewerControls(document.getElementById('viewer'),
+  document.getElementById('viewer-status'), view, game.queue);
+
 function start(replayText = null) {
   endedCode = null;
   board.hide();
   replaying = replayText !== null;
   replayNote.hidden = !replaying;
+  viewer.show(replaying);
   say('');
   if (!replaying) {
     recording.restart();
