@@ -92,7 +92,7 @@ for section in NAME SYNOPSIS DESCRIPTION OPTIONS KEYS GAMEPAD RECORDINGS FILES E
     'EXIT STATUS' 'SEE ALSO'; do
     grep -qx "$section" "$work/vorka.txt" || fail "vorka.6 has no section $section"
 done
-for word in --help --version --fullscreen --window --scale --no-sound --record --replay F12 Tab \
+for word in --help --version --fullscreen --window --scale --no-sound --record --replay --pause-at F12 Tab \
     vorka.dat vorka.img window.conf replays/ screenshots/ /usr/share/games/vorka/vorka.img \
     'vorka-script(6)'; do
     grep -qF -- "$word" "$work/vorka.txt" || fail "vorka.6 does not name $word"
