@@ -19,6 +19,15 @@ function startCalendar() {
   return String((Date.now() - new Date().getTimezoneOffset() * 60000) * 1000);
 }
 
+// The address's ?pause-at=SECONDS opens a replay paused at that moment, as vorka --pause-at does:
+// the game's arguments for it, the moment in microseconds; none when it is not such a number.
+function pauseAtArguments() {
+  const asked = new URLSearchParams(location.search).get('pause-at');
+  const match = asked && /^(\d{1,5})(?:\.(\d{1,6}))?$/.exec(asked);
+  return match ? ['--pause-at', String(Number(match[1]) * 1e6 + Number((match[2] || '').padEnd(6, '0')))]
+    : [];
+}
+
 // Compiled once, as soon as the page loads, while vorka.js is fetched.
 // (A host that serves it with another type than application/wasm gets it compiled from its bytes.)
 const wasmBytes = () => fetch('vorka.wasm').then((response) => response.arrayBuffer())
@@ -60,7 +69,9 @@ class Run {
       }
       createVorka({
         page,
-        arguments: this.replaying ? [startCalendar(), '--replay', REPLAY_FILE] : [startCalendar()],
+        arguments: this.replaying
+          ? [startCalendar(), '--replay', REPLAY_FILE, ...pauseAtArguments()]
+          : [startCalendar()],
         instantiateWasm: (imports, receive) => {
           WebAssembly.instantiate(wasm, imports).then((instance) => receive(instance));
           return {};
