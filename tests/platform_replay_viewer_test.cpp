@@ -151,7 +151,7 @@ TEST(ReplayViewer, ThePaceStepsFromAHalfToEightTimesAndStopsAtTheEnds) {
     const struct {
         Command command;
         int times;
-        ViewerPace pace;
+        Pace pace;
         const char* status;
     } steps[] = {
         {Command::slower, 1, {1, 2}, "at 1/2x"}, {Command::slower, 3, {1, 2}, "at 1/2x"},

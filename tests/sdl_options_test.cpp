@@ -82,8 +82,9 @@ TEST(Options, GoodLines) {
 }
 
 TEST(Options, BadLinesGiveOneLineNamingTheFault) {
-    const std::string PAUSE_AT_WANTS = "--pause-at wants seconds from 0 to 99999, with up to six "
-                                       "decimals, not ";
+    const std::string PAUSE_AT_WANTS =
+        "--pause-at wants seconds from 0 to 99999, with up to six "
+        "decimals, not ";
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"--fulscreen"}, "unknown option '--fulscreen' (see vorka --help)"},
         {{"-f"}, "unknown option '-f' (see vorka --help)"},
@@ -100,7 +101,8 @@ TEST(Options, BadLinesGiveOneLineNamingTheFault) {
         {{"--demo=1"}, "option --demo takes no value"},
         {{"--demo", "--replay", "game.script"},
          "--demo is a replay of its own: it cannot go with --replay"},
-        {{"--pause-at", "3"}, "--pause-at is a moment of a replay: it goes with --replay or --demo"},
+        {{"--pause-at", "3"},
+         "--pause-at is a moment of a replay: it goes with --replay or --demo"},
         {{"--pause-at"}, "option --pause-at needs a value"},
         {{"--demo", "--pause-at", "-1"}, PAUSE_AT_WANTS + "'-1'"},
         {{"--demo", "--pause-at", "+1"}, PAUSE_AT_WANTS + "'+1'"},

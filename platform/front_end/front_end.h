@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "platform/pc_keys.h"
 
@@ -52,6 +53,9 @@ class FrontEnd {
     // Whether no one can see the front end (a page in the background): then nothing is waited
     // for, and the time it was hidden is forgiven as a stall.
     virtual bool hidden() const { return false; }
+    // What the replay viewer says of its pace or pause (platform/front_end/replay_viewer.h),
+    // beside the picture, never on it; empty at the pace the recording was played at.
+    virtual void show_replay_status(const std::string&) {}
 
     // Serves the front end at real_us: its events, when take_events, then its key repeats; what
     // they bring is told to live.

@@ -5,12 +5,18 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/front_end/replay_restart.h"
+#include "platform/front_end/replay_viewer_keys.h"
+#include "platform/kit_reset.h"
 #include "platform/session_recorder.h"
+#include "platform/speaker_ports.h"
 
 namespace {
 
 // A replay's last picture held: the front end is looked at again at least this often.
 constexpr int64_t HELD_WAIT_US = 1000000;
+// A paused replay: likewise.
+constexpr int64_t PAUSED_WAIT_US = 100000;
 
 }  // namespace
 
@@ -18,15 +24,46 @@ LiveBackend::LiveBackend(FrontEnd& front_end, int64_t calendar_start_us)
     : front_end_(front_end), calendar_start_us_(calendar_start_us) {}
 
 void LiveBackend::replay(ScheduledInput input, int64_t calendar_start_us) {
+    replay_input_ = input;
     input_.replay(std::move(input));
     calendar_start_us_ = calendar_start_us;
 }
 
-void LiveBackend::set_replay_pace(Pace pace) {
-    if (pace.emulated >= 1 && pace.real >= 1) {
-        replay_pace_ = pace;
-        pace_.set_pace(pace, front_end_.real_us());
+void LiveBackend::restart_replay() {
+    input_ = LiveInput();
+    input_.replay(replay_input_);
+    emulated_us_ = 0;
+    viewer_.restarted();
+    if (replay_restarted_) {
+        replay_restarted_();
     }
+}
+
+ReplayViewer::Course LiveBackend::viewer_course(int64_t now_us, int64_t until_us) {
+    if (!input_.replaying()) {
+        return ReplayViewer::Course::keep_pace;
+    }
+    const ReplayViewer::Course course = viewer_.course(now_us, until_us);
+    if (course == ReplayViewer::Course::restart) {
+        silence();
+        throw ReplayRestart{};
+    }
+    if (const auto from = viewer_.take_resumed_from()) {
+        pace_.restart_at(*from, front_end_.real_us());
+    }
+    if (viewer_.status_version() != shown_status_version_) {
+        shown_status_version_ = viewer_.status_version();
+        front_end_.show_replay_status(viewer_.status_text());
+    }
+    return course;
+}
+
+void LiveBackend::keep_viewer_pace() {
+    pace_.set_pace(hurried_ ? HURRIED_PACE : viewer_.pace(), front_end_.real_us());
+}
+
+void LiveBackend::silence() {
+    front_end_.speaker_port_written(PORT_SPEAKER_CONTROL, 0, emulated_us_, front_end_.real_us());
 }
 
 int64_t LiveBackend::arrival_us() const {
@@ -60,6 +97,11 @@ void LiveBackend::close_display() {
 
 void LiveBackend::time_passed(int64_t now_us) {
     emulated_us_ = now_us;
+    // A jump under way looks at the front end only now and then: it runs as fast as it can.
+    if (viewer_.going() && front_end_.real_us() - last_pump_us_ < PUMP_INTERVAL_US &&
+        viewer_course(now_us, now_us) == ReplayViewer::Course::run_on) {
+        return;
+    }
     for (;;) {
         serve(false);
         if (closing_) {
@@ -67,6 +109,14 @@ void LiveBackend::time_passed(int64_t now_us) {
         }
         if (front_end_.hidden()) {
             wait(HIDDEN_WAIT_US);  // no one looks: nothing happens until it is back
+            continue;
+        }
+        const ReplayViewer::Course course = viewer_course(now_us, now_us);
+        if (course == ReplayViewer::Course::run_on) {
+            return;
+        }
+        if (course == ReplayViewer::Course::hold) {
+            wait(idle_allowance_us(PAUSED_WAIT_US));
             continue;
         }
         forgive_lag(now_us);
@@ -97,6 +147,14 @@ int64_t LiveBackend::idle(int64_t now_us, int64_t until_us) {
             wait(HIDDEN_WAIT_US);
             continue;
         }
+        const ReplayViewer::Course course = viewer_course(now_us, ends);
+        if (course == ReplayViewer::Course::run_on) {
+            return ends;
+        }
+        if (course == ReplayViewer::Course::hold) {
+            wait(idle_allowance_us(PAUSED_WAIT_US));
+            continue;
+        }
         const int64_t left = pace_.ahead_us(ends, front_end_.real_us());
         if (left <= 0) {
             return ends;
@@ -106,7 +164,7 @@ int64_t LiveBackend::idle(int64_t now_us, int64_t until_us) {
 }
 
 void LiveBackend::speaker_port_written(uint16_t port, uint8_t value, int64_t at_us) {
-    if (pace_.pace().real_time()) {
+    if (pace_.pace().real_time() && !viewer_.going()) {
         front_end_.speaker_port_written(port, value, at_us, front_end_.real_us());
     }
 }
@@ -118,8 +176,15 @@ void LiveBackend::exit_program(int code) {
     if (input_.replaying() && !closing_ && front_end_.hold_ended_replay()) {
         while (!closing_) {
             serve(true);
+            // Only a way back means anything once the replay has ended.
+            if (viewer_.course(emulated_us_, emulated_us_) == ReplayViewer::Course::restart) {
+                throw ReplayRestart{};
+            }
             wait(idle_allowance_us(HELD_WAIT_US));
         }
+    }
+    if (replay_left_) {
+        replay_left_();
     }
     front_end_.end(code);
     std::abort();  // a front end's end never returns
@@ -129,6 +194,13 @@ bool LiveBackend::type(PcKey key) {
     if (input_.replaying()) {
         if (key.character == CHAR_ESC) {
             close();
+        } else if (const auto command = viewer_command_of(key)) {
+            const bool going = viewer_.going();
+            viewer_.give(*command, arrival_us());
+            keep_viewer_pace();
+            if (viewer_.going() && !going) {
+                silence();
+            }
         }
         return true;
     }
@@ -144,12 +216,14 @@ void LiveBackend::close() {
 
 void LiveBackend::hurry(bool held) {
     if (input_.replaying()) {
-        pace_.set_pace(held ? HURRIED_PACE : replay_pace_, front_end_.real_us());
+        hurried_ = held;
+        keep_viewer_pace();
     }
 }
 
 void LiveBackend::keyboard_lost() {
-    pace_.set_pace(replay_pace_, front_end_.real_us());
+    hurried_ = false;
+    keep_viewer_pace();
 }
 
 void LiveBackend::serve(bool at_once) {
@@ -159,6 +233,9 @@ void LiveBackend::serve(bool at_once) {
         last_pump_us_ = real;
     }
     front_end_.serve_input(*this, real, take_events);
+    if (viewer_.going()) {
+        return;  // a jump shows nothing on its way
+    }
     if (pace_.pace().real_time()) {
         front_end_.advance_sound(emulated_us_, real);
     }
@@ -185,4 +262,17 @@ int64_t LiveBackend::idle_allowance_us(int64_t limit_us) const {
         allowance = std::min(allowance, *next - real);
     }
     return std::max<int64_t>(allowance, 0);
+}
+
+void run_program(LiveBackend& backend, void (*program)(), void (*reset_game)()) {
+    install_backend(&backend);
+    for (;;) {
+        try {
+            program();
+        } catch (const ReplayRestart&) {
+            kit_reset();
+            reset_game();
+            backend.restart_replay();
+        }
+    }
 }

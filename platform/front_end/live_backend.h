@@ -11,7 +11,11 @@
 // hidden, is forgiven and noted in the recording.
 //
 // Keys come from the player, or in a replay from a recording: then the player's keys are ignored
-// but Esc, which ends the replay as a close does, and Tab, which hurries it while held.
+// but Esc, which ends the replay as a close does, Tab, which hurries it while held, and the keys of
+// the replay viewer (platform/front_end/replay_viewer.h): while it pauses, the backend waits with
+// emulated time standing still; while it jumps, the program runs on without sleeping, sound or
+// picture; to go back, the backend throws ReplayRestart (platform/front_end/replay_restart.h),
+// which run_program() catches to start the replay again.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +25,7 @@
 #include "platform/front_end/front_end.h"
 #include "platform/front_end/live_input.h"
 #include "platform/front_end/real_time_pace.h"
+#include "platform/front_end/replay_viewer.h"
 #include "platform/scheduled_input.h"
 
 class LiveBackend : public Backend, private LiveEvents {
@@ -41,8 +46,18 @@ class LiveBackend : public Backend, private LiveEvents {
     // When the program ends by itself, its last picture stays as the front end says.
     void replay(ScheduledInput input, int64_t calendar_start_us);
     bool replaying() const override { return input_.replaying(); }
-    // The pace of a replay while Tab is not held (1 for 1 to begin with).
-    void set_replay_pace(Pace pace);
+    // The replay opens paused at this moment.
+    void pause_replay_at(int64_t at_us) { viewer_.pause_at(at_us); }
+    // Called when the replay starts again, before the program runs anew: its files put back as
+    // the replay found them.
+    void set_replay_restarted(std::function<void()> restarted) {
+        replay_restarted_ = std::move(restarted);
+    }
+    // Called as the program ends after a replay, after the exit check.
+    void set_replay_left(std::function<void()> left) { replay_left_ = std::move(left); }
+    // After ReplayRestart, the kit and the game put back to their start-up state: the recording
+    // taken up again from its start.
+    void restart_replay();
     // Called once, when the screen first opens: the session begins.
     void set_display_opened(std::function<void()> opened) { display_opened_ = std::move(opened); }
     // Called with the program's exit code as it ends; answers the code to exit with.
@@ -74,16 +89,33 @@ class LiveBackend : public Backend, private LiveEvents {
     void wait(int64_t timeout_us);
     // How long the front end can be left alone from now, at most limit_us.
     int64_t idle_allowance_us(int64_t limit_us) const;
+    // The viewer's course at emulated moment now_us, idling to until_us, carried out as far as
+    // the pace and the front end's status go; a start again is thrown.
+    ReplayViewer::Course viewer_course(int64_t now_us, int64_t until_us);
+    // The pace of a replay while Tab is not held: the viewer's.
+    void keep_viewer_pace();
+    // The speaker silenced in the front end, as a jump or a start again begins.
+    void silence();
 
     FrontEnd& front_end_;
     int64_t calendar_start_us_;
     int64_t emulated_us_ = 0;
     RealTimePace pace_;
-    Pace replay_pace_;
     int64_t last_pump_us_ = 0;
     int64_t last_present_us_ = 0;
     bool closing_ = false;  // a close has come: no more sleeping
     LiveInput input_;
+    ScheduledInput replay_input_;  // the recording, for a start again
+    ReplayViewer viewer_;
+    uint32_t shown_status_version_ = 0;
+    bool hurried_ = false;  // Tab held in a replay
+    std::function<void()> replay_restarted_;
+    std::function<void()> replay_left_;
     std::function<void()> display_opened_;
     std::function<int(int)> exit_check_;
 };
+
+// Runs the program (the game's main, which never returns) on the live backend, installed; each
+// time a replay starts again, puts the kit and, through reset_game, every global of the game
+// back to its start-up state and runs it anew. The program ends through the backend.
+[[noreturn]] void run_program(LiveBackend& backend, void (*program)(), void (*reset_game)());

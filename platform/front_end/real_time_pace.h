@@ -40,6 +40,12 @@ class RealTimePace {
     int64_t forgive_lag(int64_t now_us, int64_t real_us);
     // From real_us on, emulated time passes at `pace`; a pace with a part below 1 is ignored.
     void set_pace(Pace pace, int64_t real_us);
+    // From real_us on, emulated time goes on from now_us (after a pause or a jump): nothing is
+    // made up or forgiven of the time between.
+    void restart_at(int64_t now_us, int64_t real_us) {
+        anchor_real_us_ = real_us;
+        anchor_emulated_us_ = now_us;
+    }
     Pace pace() const { return pace_; }
 
   private:

@@ -5,9 +5,11 @@
 #include <utility>
 
 #include "platform/front_end/live_backend.h"
+#include "platform/front_end/replay_score_file.h"
 #include "recording/replay_plan.h"
 #include "recording/script_parser.h"
 #include "recording/session_check.h"
+#include "scores/score_file.h"
 
 int set_up_replay(LiveBackend& backend, std::string text, const std::string& refused,
                   const ReplayFiles& files) {
@@ -28,12 +30,17 @@ int set_up_replay(LiveBackend& backend, std::string text, const std::string& ref
         return 2;
     }
     backend.replay(std::move(plan.input), plan.calendar_start_us);
-    backend.set_exit_check([expected = plan.expected, recorded_by = script.recorded_by,
-                            leave = files.leave_folder](int code) {
-        if (leave) {
-            leave();
+    // Each start again of the replay (the viewer going back) begins from the same score file.
+    backend.set_replay_restarted([kept = KeptScoreFile(scores::SCORE_FILE_NAME)] {
+        if (!kept.put_back()) {
+            std::fputs("vorka: the replay's score file cannot be put back for its new start\n",
+                       stderr);
         }
+    });
+    backend.set_exit_check([expected = plan.expected, recorded_by = script.recorded_by](int code) {
         return checked_exit_code(code, expected, "vorka", recorded_by);
     });
+    // Left only at the very end: a replay that has ended may still be started again.
+    backend.set_replay_left(files.leave_folder);
     return 0;
 }

@@ -17,7 +17,7 @@ struct ReplayFiles {
     std::function<bool()> can_replay;
     // Makes a folder for the replay from what the recording's start holds, and moves into it.
     std::function<bool(const RecordedStart&)> enter_folder;
-    // Leaves that folder as the program ends. May be empty.
+    // Leaves that folder as the program ends, after the exit check. May be empty.
     std::function<void()> leave_folder;
 };
 

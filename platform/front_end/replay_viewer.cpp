@@ -123,7 +123,7 @@ std::string ReplayViewer::status_text() const {
     if (paused_) {
         return "paused at " + moment_text(held_us_);
     }
-    const ViewerPace shown = pace();
+    const Pace shown = pace();
     if (shown.real == 1) {
         return shown.emulated == 1 ? "" : "at " + std::to_string(shown.emulated) + "x";
     }

@@ -15,11 +15,7 @@
 #include <optional>
 #include <string>
 
-// `emulated` microseconds of emulated time pass for every `real` microseconds of real time.
-struct ViewerPace {
-    int64_t emulated;
-    int64_t real;
-};
+#include "platform/front_end/real_time_pace.h"
 
 enum class ViewerCommand {
     play_or_pause,
@@ -40,7 +36,7 @@ class ReplayViewer {
     static constexpr int64_t FRAME_US = 14286;
     static constexpr int64_t JUMP_US = 5000000;
     static constexpr int64_t FAR_JUMP_US = 60000000;
-    static constexpr ViewerPace PACES[] = {{1, 2}, {1, 1}, {2, 1}, {4, 1}, {8, 1}};
+    static constexpr Pace PACES[] = {{1, 2}, {1, 1}, {2, 1}, {4, 1}, {8, 1}};
     static constexpr int NORMAL_PACE = 1;  // the index of 1 for 1 in PACES
 
     enum class Course {
@@ -64,7 +60,7 @@ class ReplayViewer {
     // The replay has been started again (after Course::restart).
     void restarted();
 
-    ViewerPace pace() const { return PACES[pace_index_]; }
+    Pace pace() const { return PACES[pace_index_]; }
     // A jump under way: the program runs on to its moment.
     bool going() const { return target_us_.has_value(); }
     bool paused() const { return paused_; }

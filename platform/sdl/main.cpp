@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // vorka: the game in a window of the desktop.
-#include "platform/backend.h"
 #include "platform/front_end/live_backend.h"
 #include "platform/sdl/port_setup.h"
 #include "platform/sdl/sdl_front_end.h"
@@ -22,6 +21,8 @@ int main(int argc, char** argv) {
     } else {
         record_session(window_backend, setup.replays_folder, setup.record_path);
     }
-    install_backend(&window_backend);
-    shell::vorka_main();
+    if (setup.pause_at_us) {
+        window_backend.pause_replay_at(*setup.pause_at_us);
+    }
+    run_program(window_backend, shell::vorka_main, shell::reset_game_state);
 }

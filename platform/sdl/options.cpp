@@ -52,8 +52,8 @@ std::optional<int64_t> parse_moment(std::string_view text) {
     const std::string_view whole = text.substr(0, point);
     std::string decimals(point == std::string_view::npos ? "" : text.substr(point + 1));
     const auto seconds = parse_dimension(whole, LATEST_PAUSE_SECONDS);
-    if (!seconds || whole.find_first_not_of("0123456789") != std::string_view::npos || decimals.size() > 6 ||
-        decimals.find_first_not_of("0123456789") != std::string::npos ||
+    if (!seconds || whole.find_first_not_of("0123456789") != std::string_view::npos ||
+        decimals.size() > 6 || decimals.find_first_not_of("0123456789") != std::string::npos ||
         (point != std::string_view::npos && decimals.empty())) {
         return std::nullopt;
     }

@@ -20,7 +20,7 @@ struct WindowOptions {
     bool no_sound = false;
     std::string record_path;  // empty when not asked for
     std::string replay_path;
-    bool demo = false;  // replay the demo game shipped with the program
+    bool demo = false;                   // replay the demo game shipped with the program
     std::optional<int64_t> pause_at_us;  // the replay opens paused at this moment
     bool operator==(const WindowOptions&) const = default;
 };

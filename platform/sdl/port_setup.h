@@ -17,9 +17,9 @@ struct PortSetup {
     std::filesystem::path settings_path;  // empty: nothing is kept
     std::filesystem::path screenshot_folder;
     std::filesystem::path replays_folder;  // beside the settings and the screenshots
-    std::string record_path;  // empty: the session is recorded only into the data folder
-    std::string replay_path;  // empty: the player plays
-    bool demo = false;        // the demo game is replayed
+    std::string record_path;             // empty: the session is recorded only into the data folder
+    std::string replay_path;             // empty: the player plays
+    bool demo = false;                   // the demo game is replayed
     std::optional<int64_t> pause_at_us;  // the replay opens paused at this moment
 };
 

@@ -179,6 +179,10 @@ void SdlFrontEnd::advance_sound(int64_t now_us, int64_t real_us) {
     audio_.advance(static_cast<double>(now_us), real_us / 1000);
 }
 
+void SdlFrontEnd::show_replay_status(const std::string& status) {
+    window_.set_title(status.empty() ? "Vorka" : ("Vorka: replay " + status).c_str());
+}
+
 bool SdlFrontEnd::hold_ended_replay() {
     audio_.silence();
     window_.set_title(REPLAY_ENDED_TITLE);

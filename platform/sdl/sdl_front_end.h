@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "platform/front_end/front_end.h"
 #include "platform/sdl/game_window.h"
@@ -46,6 +47,8 @@ class SdlFrontEnd : public FrontEnd {
     void speaker_port_written(uint16_t port, uint8_t value, int64_t at_us,
                               int64_t real_us) override;
     void advance_sound(int64_t now_us, int64_t real_us) override;
+    // The window's title says it: "Vorka: replay paused at 0:20.74", plain "Vorka" when empty.
+    void show_replay_status(const std::string& status) override;
     bool hold_ended_replay() override;
     [[noreturn]] void end(int code) override;
 

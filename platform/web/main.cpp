@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The game in a web page. The page starts it with the calendar at start-up, in microseconds of the
-// local wall clock written as if it were UTC, and with "--replay FILE" to play a recording back.
+// local wall clock written as if it were UTC, and with "--replay FILE" to play a recording back,
+// then "--pause-at MICROSECONDS" to open it paused at that moment.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/backend.h"
 #include "platform/front_end/live_backend.h"
 #include "platform/web/browser.h"
 #include "platform/web/web_front_end.h"
@@ -21,9 +21,11 @@ int main(int argc, char** argv) {
             browser_ended(refused);
             return refused;
         }
+        if (argc > 5 && std::strcmp(argv[4], "--pause-at") == 0) {
+            page_backend.pause_replay_at(std::strtoll(argv[5], nullptr, 10));
+        }
     } else {
         record_session(page_backend);
     }
-    install_backend(&page_backend);
-    shell::vorka_main();
+    run_program(page_backend, shell::vorka_main, shell::reset_game_state);
 }

@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/front_end/front_end.h"
+#include "platform/web/browser.h"
 #include "platform/web/key_repeat.h"
 #include "platform/web/web_speaker.h"
 
@@ -42,6 +44,9 @@ class WebFrontEnd : public FrontEnd {
         }
     }
     // The page keeps the last picture itself, with the end's text over it.
+    void show_replay_status(const std::string& status) override {
+        browser_viewer_status(status.c_str());
+    }
     bool hold_ended_replay() override { return false; }
     [[noreturn]] void end(int code) override;
 
