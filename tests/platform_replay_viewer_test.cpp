@@ -21,7 +21,7 @@ constexpr int64_t SECOND = 1000000;
 // reaching now_us (idling to until_us) and the course it is told, with the moment a resumed
 // replay keeps pace from (-1: none) and the viewer's status.
 struct Step {
-    enum Kind { give, reach, restarted } kind;
+    enum Kind { give, reach, restarted, ended } kind;
     Command command = Command::play_or_pause;
     int64_t now_us = 0;
     int64_t until_us = -1;  // -1: a moment, not an idle
@@ -101,6 +101,14 @@ const Case CASES[] = {
      {reach(SECOND, Course::keep_pace), give(Command::play_or_pause, 3 * SECOND),
       idle(SECOND, 4 * SECOND, Course::hold), give(Command::frame_back, SECOND),
       idle(SECOND, 4 * SECOND, Course::hold, -1, "paused at 0:02.98")}},
+    {"after the end a frame back starts again and pauses a frame before the end",
+     {reach(9 * SECOND, Course::keep_pace), Step{Step::ended, Command::play_or_pause, 9 * SECOND},
+      give(Command::frame_back, 12 * SECOND), reach(9 * SECOND, Course::restart), restarted(),
+      reach(9 * SECOND - FRAME, Course::hold, -1, "paused at 0:08.98")}},
+    {"after the end a jump ahead goes nowhere",
+     {reach(9 * SECOND, Course::keep_pace), Step{Step::ended, Command::play_or_pause, 9 * SECOND},
+      give(Command::ahead, 12 * SECOND),
+      reach(9 * SECOND, Course::run_on, -1, "going to 0:14.00")}},
     {"home goes back to the very start",
      {reach(5 * SECOND, Course::keep_pace), give(Command::to_start, 5 * SECOND),
       reach(5 * SECOND, Course::restart), restarted(), reach(0, Course::keep_pace, 0)}},
@@ -123,6 +131,9 @@ TEST(ReplayViewer, EachCommandTakesTheReplayWhereItSays) {
                     break;
                 case Step::restarted:
                     viewer.restarted();
+                    break;
+                case Step::ended:
+                    viewer.ended(step.now_us);
                     break;
                 case Step::reach: {
                     const int64_t until = step.until_us < 0 ? step.now_us : step.until_us;

@@ -174,6 +174,7 @@ void LiveBackend::exit_program(int code) {
         code = exit_check_(code);
     }
     if (input_.replaying() && !closing_ && front_end_.hold_ended_replay()) {
+        viewer_.ended(emulated_us_);
         while (!closing_) {
             serve(true);
             // Only a way back means anything once the replay has ended.

@@ -22,6 +22,9 @@ int64_t ReplayViewer::position_us(int64_t now_us) const {
     if (target_us_) {
         return *target_us_;
     }
+    if (ended_us_) {
+        return *ended_us_;
+    }
     return paused_ ? held_us_ : std::max(now_us, reached_us_);
 }
 
@@ -110,8 +113,14 @@ std::optional<int64_t> ReplayViewer::take_resumed_from() {
     return from;
 }
 
+void ReplayViewer::ended(int64_t at_us) {
+    ended_us_ = at_us;
+    target_us_.reset();
+}
+
 void ReplayViewer::restarted() {
     restart_ = false;
+    ended_us_.reset();
     reached_us_ = 0;
     resumed_from_us_.reset();
 }

@@ -59,6 +59,9 @@ class ReplayViewer {
     std::optional<int64_t> take_resumed_from();
     // The replay has been started again (after Course::restart).
     void restarted();
+    // The program has ended at at_us, its last picture held: a command counts from there, and
+    // only one that goes back means anything.
+    void ended(int64_t at_us);
 
     Pace pace() const { return PACES[pace_index_]; }
     // A jump under way: the program runs on to its moment.
@@ -80,6 +83,7 @@ class ReplayViewer {
     int64_t reached_us_ = 0;  // the latest moment the program has reached
     int64_t held_us_ = 0;     // where a pause holds
     std::optional<int64_t> target_us_;
+    std::optional<int64_t> ended_us_;
     bool restart_ = false;
     std::optional<int64_t> resumed_from_us_;
     uint32_t status_version_ = 0;
