@@ -15,6 +15,7 @@
 
 #include "platform/front_end/live_backend.h"
 #include "platform/front_end/replay_setup.h"
+#include "platform/front_end/run_program.h"
 #include "platform/screen_pages.h"
 #include "recording/recording_start.h"
 #include "scores/score_file.h"

@@ -7,7 +7,6 @@
 
 #include "platform/front_end/replay_restart.h"
 #include "platform/front_end/replay_viewer_keys.h"
-#include "platform/kit_reset.h"
 #include "platform/session_recorder.h"
 #include "platform/speaker_ports.h"
 
@@ -263,17 +262,4 @@ int64_t LiveBackend::idle_allowance_us(int64_t limit_us) const {
         allowance = std::min(allowance, *next - real);
     }
     return std::max<int64_t>(allowance, 0);
-}
-
-void run_program(LiveBackend& backend, void (*program)(), void (*reset_game)()) {
-    install_backend(&backend);
-    for (;;) {
-        try {
-            program();
-        } catch (const ReplayRestart&) {
-            kit_reset();
-            reset_game();
-            backend.restart_replay();
-        }
-    }
 }

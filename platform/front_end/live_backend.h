@@ -114,8 +114,3 @@ class LiveBackend : public Backend, private LiveEvents {
     std::function<void()> display_opened_;
     std::function<int(int)> exit_check_;
 };
-
-// Runs the program (the game's main, which never returns) on the live backend, installed; each
-// time a replay starts again, puts the kit and, through reset_game, every global of the game
-// back to its start-up state and runs it anew. The program ends through the backend.
-[[noreturn]] void run_program(LiveBackend& backend, void (*program)(), void (*reset_game)());

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // vorka: the game in a window of the desktop.
 #include "platform/front_end/live_backend.h"
+#include "platform/front_end/run_program.h"
 #include "platform/sdl/port_setup.h"
 #include "platform/sdl/sdl_front_end.h"
 #include "platform/sdl/session_recording.h"

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/front_end/live_backend.h"
+#include "platform/front_end/run_program.h"
 #include "platform/web/browser.h"
 #include "platform/web/web_front_end.h"
 #include "platform/web/web_session.h"

@@ -70,7 +70,13 @@ async function expectStatus(page, text) {
 
 async function main() {
   const demo = fs.readFileSync(path.join(pageDir, 'demo.vorka'), 'utf8');
-  const at = (us) => nativeSnapshot(`at-${us}`, recordingUpTo(demo, us));
+  const snapshots = new Map();
+  const at = (us) => {
+    if (!snapshots.has(us)) {
+      snapshots.set(us, nativeSnapshot(`at-${us}`, recordingUpTo(demo, us)));
+    }
+    return snapshots.get(us);
+  };
   const { base } = await serve(pageDir);
   const browser = await launch();
   const page = await browser.newPage();
@@ -84,7 +90,7 @@ async function main() {
 
   await expectStatus(page, 'paused at 0:20.74');
   await expectPicture(page, at(PAUSE_US), 'the demo opened paused at its moment');
-  const button = (code) => page.click(`#viewer button[data-code="${code}"]`);
+  const button = (code) => page.click(`#viewer button[data-viewer-code="${code}"]`);
   await button('ArrowRight');
   await expectStatus(page, 'paused at 0:25.74');
   await expectPicture(page, at(AHEAD_US), '5 s ahead');

@@ -5,8 +5,9 @@
 import { KEY_DOWN, KEY_UP } from './keys.js';
 
 export function createViewerControls(box, status, picture, queue) {
-  for (const button of box.querySelectorAll('button[data-code]')) {
-    const { code, key } = button.dataset;
+  // Their own attributes: the touch controls' (data-code) are keys held while pressed.
+  for (const button of box.querySelectorAll('button[data-viewer-code]')) {
+    const { viewerCode: code, viewerKey: key } = button.dataset;
     button.addEventListener('click', () => {
       queue({ kind: KEY_DOWN, code, key, modifiers: 0 });
       queue({ kind: KEY_UP, code, key, modifiers: 0 });
