@@ -158,6 +158,20 @@ TEST(ReplayViewer, APauseAtAMomentRunsThereAndHolds) {
     EXPECT_EQ(viewer.status_text(), "paused at 0:12.00");
 }
 
+TEST(ReplayViewer, AJumpPastTheEndStopsThereAndGoesBackFromThere) {
+    ReplayViewer viewer;
+    viewer.pause_at(500 * SECOND);
+    EXPECT_EQ(viewer.course(100 * SECOND, 100 * SECOND), Course::run_on);
+    EXPECT_TRUE(viewer.going());
+    viewer.ended(166 * SECOND);
+    EXPECT_FALSE(viewer.going());
+    viewer.give(Command::frame_back, 0);
+    EXPECT_EQ(viewer.course(166 * SECOND, 166 * SECOND), Course::restart);
+    viewer.restarted();
+    EXPECT_EQ(viewer.course(166 * SECOND - FRAME, 166 * SECOND - FRAME), Course::hold);
+    EXPECT_EQ(viewer.status_text(), "paused at 2:45.98");
+}
+
 TEST(ReplayViewer, ThePaceStepsFromAHalfToEightTimesAndStopsAtTheEnds) {
     const struct {
         Command command;

@@ -172,8 +172,11 @@ void LiveBackend::exit_program(int code) {
     if (exit_check_) {
         code = exit_check_(code);
     }
+    if (input_.replaying()) {
+        viewer_.ended(emulated_us_);  // a jump past the end ends here, and its picture shows
+        serve(true);
+    }
     if (input_.replaying() && !closing_ && front_end_.hold_ended_replay()) {
-        viewer_.ended(emulated_us_);
         while (!closing_) {
             serve(true);
             // Only a way back means anything once the replay has ended.

@@ -114,6 +114,7 @@ std::optional<int64_t> ReplayViewer::take_resumed_from() {
 }
 
 void ReplayViewer::ended(int64_t at_us) {
+    reached_us_ = std::max(reached_us_, at_us);
     ended_us_ = at_us;
     target_us_.reset();
 }
