@@ -28,7 +28,7 @@ namespace {
 
 constexpr int64_t SECOND = 1000000;
 constexpr int64_t FRAME = ReplayViewer::FRAME_US;
-constexpr int64_t DEMO_END_US = 166878616;  // the demo's last key
+constexpr int64_t DEMO_END_US = 166878616;  // the demo ends (its expect line's time)
 
 // The program's end, which the front end makes by throwing.
 struct Ended {

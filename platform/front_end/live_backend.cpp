@@ -91,6 +91,10 @@ void LiveBackend::open_display() {
 }
 
 void LiveBackend::close_display() {
+    // A jump past the end of a replay shows the last picture, which the screen then keeps.
+    if (viewer_.going() && front_end_.needs_present()) {
+        front_end_.present();
+    }
     front_end_.close_display(input_.replaying() && !closing_);
 }
 
@@ -173,8 +177,7 @@ void LiveBackend::exit_program(int code) {
         code = exit_check_(code);
     }
     if (input_.replaying()) {
-        viewer_.ended(emulated_us_);  // a jump past the end ends here, and its picture shows
-        serve(true);
+        viewer_.ended(emulated_us_);  // a jump past the end ends here
     }
     if (input_.replaying() && !closing_ && front_end_.hold_ended_replay()) {
         while (!closing_) {

@@ -3,7 +3,8 @@
 // paused at a moment (the test hook ?pause-at=SECONDS), then its buttons: 5 s ahead, 5 s back
 // (the replay started again in the page), a frame ahead. At each pause the canvas must equal
 // vorka-script's snapshot of the demo at the same moment, pixel for pixel; the line beside the
-// buttons says where it is paused, or its pace.
+// buttons says where it is paused, or its pace. A pause beyond the end ends the replay on its last
+// picture.
 //
 // node viewer_test.mjs PAGE_DIR VORKA_SCRIPT VORKA_IMG NPM_DIR
 import { createRequire } from 'node:module';
@@ -21,6 +22,7 @@ const puppeteer = createRequire(path.join(npmDir, 'package.json'))('puppeteer-co
 const PAUSE_US = 20742872;
 const AHEAD_US = 25742872;
 const FRAME_US = 20757158;
+const DEMO_LAST_KEY_US = 166878615; // y at "Exit Vorka?"
 
 function seconds(us) {
   return `${Math.floor(us / 1e6)}.${String(us % 1e6).padStart(6, '0')}`;
@@ -110,6 +112,15 @@ async function main() {
   await page.keyboard.press('Minus');
   await expectStatus(page, 'at 1/2x');
   console.log('ok: the viewer\'s keys and buttons');
+
+  // A pause beyond the end: the replay runs to its end at once and its last picture stays.
+  await page.goto(`${base}?clock=${CLOCK}&pause-at=999`);
+  await page.waitForSelector('#watch-demo');
+  await page.click('#watch-demo');
+  await page.waitForFunction(() => document.getElementById('message').textContent ===
+    'The replay has ended. Enter starts the game.', { timeout: 20000 })
+    .catch(() => fail('a pause beyond the end did not end the replay'));
+  await expectPicture(page, at(DEMO_LAST_KEY_US), 'a pause beyond the end: the last picture');
   if (problems.length > 0) {
     fail(problems.join('\n'));
   }
