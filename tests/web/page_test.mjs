@@ -9,6 +9,7 @@ import { spawn, spawnSync } from 'node:child_process';
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
 import path from 'node:path';
+import { expectSharpLook } from './picture_look.mjs';
 import {
   CLOCK, cleanups, expectPicture, fail, freePort, nativeSnapshot, pictureBytes, press, runTest,
   scoreFileWithName, scratch, serve, storedScoreFile,
@@ -24,8 +25,10 @@ const expectedWarnings = [];
 
 async function launch() {
   const profile = fs.mkdtempSync(scratch('profile-'));
+  // Without a GPU, WebGL is Chromium's software one, which it warns of in the console unless
+  // allowed (the page leaves it for its 2D view).
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
+    '--disable-component-update', '--disable-sync', '--enable-unsafe-swiftshader', `--user-data-dir=${profile}`];
   if (process.getuid?.() === 0) {
     args.push('--no-sandbox');
   }
@@ -304,24 +307,41 @@ async function expectTabOrder(page, order) {
   console.log(`ok: Tab goes through ${order.join(', ')} and back; each is in the accessibility tree`);
 }
 
-// The page on a phone, in portrait and in landscape: the touch controls show, the picture is as
-// large as the screen allows beside them, and nothing scrolls or zooms.
-async function expectPhoneLayout(page, width, height) {
-  await page.setViewport({ width, height, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
-  await new Promise((resolve) => setTimeout(resolve, 300));
-  const layout = await page.evaluate(() => {
-    const shown = (id) => getComputedStyle(document.getElementById(id)).display !== 'none';
-    const screen = document.getElementById('screen').getBoundingClientRect();
-    const view = document.getElementById('view').getBoundingClientRect();
-    const scroller = document.scrollingElement;
-    return { controls: shown('touch-slide') && shown('touch-turn') && shown('type-letters'),
-      hint: shown('keys'), fills: Math.max(view.width / screen.width, view.height / screen.height),
-      scrolls: scroller.scrollHeight > innerHeight || scroller.scrollWidth > innerWidth,
-      scale: visualViewport.scale };
-  });
-  if (!layout.controls || layout.hint || layout.fills < 0.99 || layout.scrolls || layout.scale !== 1) {
-    fail(`the phone's page at ${width} x ${height}: ${JSON.stringify(layout)}`);
+// The page by touch at the sizes of phones and tablets, upright and on their side: the touch
+// controls show, each large enough for a thumb, beside the picture and not over it; the picture
+// is as large as the screen allows beside them, and nothing scrolls or zooms.
+const TOUCH_SIZES = [
+  [390, 844, 3, 'a phone upright'],
+  [844, 390, 3, 'a phone on its side'],
+  [820, 1180, 2, 'a tablet upright'],
+  [1180, 820, 2, 'a tablet on its side'],
+];
+
+async function expectTouchLayouts(page) {
+  for (const [width, height, ratio, what] of TOUCH_SIZES) {
+    await page.setViewport({ width, height, deviceScaleFactor: ratio, isMobile: true, hasTouch: true });
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    const layout = await page.evaluate(() => {
+      const shown = (id) => getComputedStyle(document.getElementById(id)).display !== 'none';
+      const box = (element) => element.getBoundingClientRect();
+      const screen = box(document.getElementById('screen'));
+      const view = box(document.getElementById('view'));
+      const buttons = [...document.querySelectorAll('.pad button')].map(box);
+      const scroller = document.scrollingElement;
+      return { controls: shown('touch-slide') && shown('touch-turn') && shown('type-letters'),
+        hint: shown('keys'), fills: Math.max(view.width / screen.width, view.height / screen.height),
+        smallest: Math.min(...buttons.map((button) => Math.min(button.width, button.height))),
+        overPicture: buttons.some((button) => button.left < view.right && button.right > view.left &&
+          button.top < view.bottom && button.bottom > view.top),
+        scrolls: scroller.scrollHeight > innerHeight || scroller.scrollWidth > innerWidth,
+        scale: visualViewport.scale };
+    });
+    if (!layout.controls || layout.hint || layout.fills < 0.98 || layout.smallest < 44 ||
+      layout.overPicture || layout.scrolls || layout.scale !== 1) {
+      fail(`the page by touch on ${what} (${width} x ${height}): ${JSON.stringify(layout)}`);
+    }
   }
+  console.log(`ok: the page by touch on ${TOUCH_SIZES.map((size) => size[3]).join(', ')}`);
 }
 
 // A whole game by touch on a phone: the on-screen controls type the game's keys, the system
@@ -351,8 +371,7 @@ async function touchGame(context, url, menu) {
   await new Promise((resolve) => setTimeout(resolve, 1000));
   await page.tap('#view');
   await page.tap('#view'); // a double tap, which must not zoom
-  await expectPhoneLayout(page, 390, 844);
-  await expectPhoneLayout(page, 844, 390);
+  await expectTouchLayouts(page);
   const recording = await page.evaluate(() => window.vorkaPage.recordingText());
   if (!/^key Right$/m.test(recording) || !/^key q$/m.test(recording)) {
     fail(`the recording of the game by touch lacks its keys:\n${recording}`);
@@ -360,7 +379,7 @@ async function touchGame(context, url, menu) {
   await expectPicture(page, nativeSnapshot('touch', `${recording}wait 2\n`,
     scoreBefore ? { 'vorka.dat': Buffer.from(scoreBefore) } : {}),
     'a game played by touch, replayed by the native tool');
-  console.log('ok: a whole game by touch on a phone, in portrait and landscape');
+  console.log('ok: a whole game by touch on a phone');
   await page.close();
 }
 
@@ -388,6 +407,9 @@ function betterScoreFile() {
   }
   return table;
 }
+
+// A window, a browser zoomed to 150% and a phone upright.
+const LOOK_SIZES = [[1280, 960, 1], [1000, 800, 1.5], [390, 844, 3]];
 
 async function main() {
   const title = nativeSnapshot('title', 'wait 3\n');
@@ -626,6 +648,11 @@ async function main() {
 
   // In storage of its own: the table above holds ten better scores.
   await touchGame(await browser.createBrowserContext(), url, menu);
+
+  // The picture as the player sees it, by the 2D view and by the WebGL one.
+  for (const gl of [false, true]) {
+    await expectSharpLook(browser, url, menu, LOOK_SIZES, gl);
+  }
 
   // The page can be installed, and once visited it plays with no network: its server gone, a
   // reload shows the title again.

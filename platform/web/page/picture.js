@@ -1,70 +1,59 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The game's picture on the canvas: 640 x 350 pixels shown with the 4:3 shape of the screen the
 // game was drawn for, as large as fits and centred, with the window's sharp look.
+import { create2dView } from './view-2d.js';
+import { createGlView } from './view-gl.js';
+
 export const WIDTH = 640;
 export const HEIGHT = 350;
 const SHOWN_WIDTH = 640;
 const SHOWN_HEIGHT = 480;
 
+// The smallest number of CSS pixels that is a whole number of device pixels at this ratio (1 at a
+// whole-number ratio, 2 at 1.5, 4 at 1.25); 1 where none is small.
+function wholeStep(ratio) {
+  for (let step = 1; step <= 16; ++step) {
+    if (Math.abs(step * ratio - Math.round(step * ratio)) < 1e-6) {
+      return step;
+    }
+  }
+  return 1;
+}
+
 export function createPicture(screen, view) {
-  const viewContext = view.getContext('2d');
-  // The picture at its own size; the view shows its whole-number enlargement.
+  // The picture at its own size; the view shows its enlargement.
   const picture = document.createElement('canvas');
   picture.width = WIDTH;
   picture.height = HEIGHT;
   const pictureContext = picture.getContext('2d', { willReadFrequently: true });
   const pictureData = pictureContext.createImageData(WIDTH, HEIGHT);
+  const enlarged = createGlView(view, WIDTH, HEIGHT, () => picture) ||
+    create2dView(view, WIDTH, HEIGHT, () => picture);
+  const whole = { x: 0, y: 0, width: WIDTH, height: HEIGHT };
   let screenOn = false;
   let firstPictureMs = 0;
 
-  // A nearest-neighbour enlargement by whole numbers at least as large as the picture on the
-  // screen, which the browser then smooths down to it as it shows the canvas (one pass of our
-  // own, the other the compositor's).
-  function place(x, y, width, height, ratio) {
-    view.style.left = `${x / ratio}px`;
-    view.style.top = `${y / ratio}px`;
-    view.style.width = `${width / ratio}px`;
-    view.style.height = `${height / ratio}px`;
-  }
-
-  function resize(width, height) {
-    if (view.width !== width || view.height !== height) {
-      view.width = width;
-      view.height = height;
-    }
-  }
-
-  // The whole picture again, at a new size.
+  // The whole picture again, at a new size: as large as fits with the shape it was drawn for,
+  // centred. Its place and size are whole CSS pixels that are whole device pixels too, so that the
+  // browser shows the canvas as it is drawn, not moved by a fraction of a pixel.
   function draw() {
     const ratio = window.devicePixelRatio || 1;
-    const roomWidth = Math.max(1, Math.round(screen.clientWidth * ratio));
-    const roomHeight = Math.max(1, Math.round(screen.clientHeight * ratio));
-    let width = roomWidth;
-    let height = Math.floor((width * SHOWN_HEIGHT) / SHOWN_WIDTH);
-    if (height > roomHeight) {
-      height = roomHeight;
-      width = Math.floor((height * SHOWN_WIDTH) / SHOWN_HEIGHT);
+    const step = wholeStep(ratio);
+    const snap = (css) => Math.floor(css / step) * step;
+    const size = (css) => Math.max(step, snap(css));
+    const room = screen.getBoundingClientRect();
+    let width = size(room.width);
+    let height = size((width * SHOWN_HEIGHT) / SHOWN_WIDTH);
+    if (height > room.height) {
+      height = size(room.height);
+      width = size((height * SHOWN_WIDTH) / SHOWN_HEIGHT);
     }
-    width = Math.max(width, 1);
-    height = Math.max(height, 1);
-    resize(WIDTH * Math.max(1, Math.ceil(width / WIDTH)),
-      HEIGHT * Math.max(1, Math.ceil(height / HEIGHT)));
-    place(Math.floor((roomWidth - width) / 2), Math.floor((roomHeight - height) / 2), width, height,
-      ratio);
-    enlarge(0, 0, WIDTH, HEIGHT);
-  }
-
-  // Enlarges a rectangle of the picture onto the view; the view is a whole multiple of it.
-  function enlarge(x, y, width, height) {
-    const scale = view.width / WIDTH;
-    if (screenOn) {
-      viewContext.imageSmoothingEnabled = false;
-      viewContext.drawImage(picture, x, y, width, height, x * scale, y * scale, width * scale,
-        height * scale);
-    } else {
-      viewContext.fillStyle = '#000';
-      viewContext.fillRect(x * scale, y * scale, width * scale, height * scale);
-    }
+    view.style.left = `${snap(room.left + (room.width - width) / 2) - room.left}px`;
+    view.style.top = `${snap(room.top + (room.height - height) / 2) - room.top}px`;
+    view.style.width = `${width}px`;
+    view.style.height = `${height}px`;
+    enlarged.resize(Math.round(width * ratio), Math.round(height * ratio));
+    enlarged.draw(whole, screenOn);
   }
 
   // The rectangle of pixels that differ from the last picture shown (all of it for the first);
@@ -109,7 +98,7 @@ export function createPicture(screen, view) {
       screenOn = rgba !== null;
       if (!screenOn) {
         shown = null;
-        enlarge(0, 0, WIDTH, HEIGHT);
+        enlarged.draw(whole, false);
         return;
       }
       const pixels = new Uint32Array(rgba.buffer, rgba.byteOffset, WIDTH * HEIGHT);
@@ -117,11 +106,12 @@ export function createPicture(screen, view) {
       if (box !== null) {
         pictureData.data.set(rgba);
         pictureContext.putImageData(pictureData, 0, 0, box.x, box.y, box.width, box.height);
+        enlarged.upload(rgba, box.y, box.height);
       }
       if (!wasOn) {
-        enlarge(0, 0, WIDTH, HEIGHT);
+        enlarged.draw(whole, true);
       } else if (box !== null) {
-        enlarge(box.x, box.y, box.width, box.height);
+        enlarged.draw(box, true);
       }
       if (!firstPictureMs && !allBlack(rgba)) {
         firstPictureMs = performance.now(); // the title begins to show

@@ -5,8 +5,9 @@
 const CACHE = 'vorka-page';
 const PAGE_FILES = [
   './', 'index.html', 'play.html', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png',
-  'vorka-page.js', 'game.js', 'picture.js', 'keys.js', 'sound.js', 'storage.js', 'replay.js',
-  'replay-link.js', 'replay-share.js', 'replay-viewer.js', 'touch.js', 'full-screen.js', 'board.js',
+  'vorka-page.js', 'game.js', 'picture.js', 'view-gl.js', 'view-2d.js', 'keys.js', 'sound.js',
+  'storage.js', 'replay.js', 'replay-link.js', 'replay-share.js', 'replay-viewer.js', 'touch.js',
+  'full-screen.js', 'board.js',
   'speaker-worklet.js', 'vorka.js', 'vorka.wasm', 'demo.vorka',
 ];
 
