@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Measures the web page as the README's performance notes give it: the download (gzip of the
 // page's files), the cold start (a new browser with an empty cache, from navigation to the first
-// pixel that is not black read back from the canvas, the minimum and the median of five), and
+// pixel that is not black read back from the canvas, the minimum and the median of ten), and
 // the CPU of all of Chromium's processes (from /proc, software rendering) while the main menu
 // waits and while a game waits at speed 1, over SECONDS (gravity steps included), at 1280 x 960
 // and at 3840 x 2160 with a device pixel ratio of 2.
@@ -102,15 +102,19 @@ async function withBrowser(run) {
   }
 }
 
-// Each animation frame reads the canvas back until a pixel is not black; performance.now()
-// counts from the navigation.
+// Each animation frame reads the canvas back (through a copy, which takes the 2D view and the
+// WebGL one alike) until a pixel is not black; performance.now() counts from the navigation.
 function watchFirstPixel() {
   window.firstPixelMs = 0;
+  const copy = document.createElement('canvas');
   const look = () => {
     const view = document.getElementById('view');
     if (view && view.width > 0) {
-      const pixels = new Uint32Array(view.getContext('2d')
-        .getImageData(0, 0, view.width, view.height).data.buffer);
+      copy.width = view.width;
+      copy.height = view.height;
+      const context = copy.getContext('2d', { willReadFrequently: true });
+      context.drawImage(view, 0, 0);
+      const pixels = new Uint32Array(context.getImageData(0, 0, view.width, view.height).data.buffer);
       if (pixels.some((pixel) => (pixel & 0xffffff) !== 0)) {
         window.firstPixelMs = performance.now();
         return;
@@ -122,7 +126,8 @@ function watchFirstPixel() {
 }
 
 const starts = [];
-for (let i = 0; i < 5; ++i) {
+const COLD_STARTS = 10;
+for (let i = 0; i < COLD_STARTS; ++i) {
   starts.push(await withBrowser(async (browser) => {
     const page = await browser.newPage();
     await page.setViewport({ width: 1280, height: 960 });
@@ -133,7 +138,7 @@ for (let i = 0; i < 5; ++i) {
 }
 starts.sort((a, b) => a - b);
 console.log(`cold start to the first pixel read back: ${starts.map(Math.round).join(', ')} ms ` +
-  `(minimum ${Math.round(starts[0])}, median ${Math.round(starts[2])})`);
+  `(minimum ${Math.round(starts[0])}, median ${Math.round((starts[4] + starts[5]) / 2)})`);
 
 for (const [width, height, ratio] of [[1280, 960, 1], [3840, 2160, 2]]) {
   await withBrowser(async (browser) => {
@@ -141,7 +146,9 @@ for (const [width, height, ratio] of [[1280, 960, 1], [3840, 2160, 2]]) {
     await page.setViewport({ width, height, deviceScaleFactor: ratio });
     await page.goto(url);
     await sleep(9000);
-    const what = `${width} x ${height} at ratio ${ratio}`;
+    const drawnBy = await page.evaluate(() => (document.getElementById('view').getContext('webgl')
+      ? 'WebGL' : '2D'));
+    const what = `${width} x ${height} at ratio ${ratio}, ${drawnBy} view`;
     await cpuShare(browser.process().pid, `${what}: main menu waiting`);
     await page.focus('#view');
     await page.keyboard.press('Enter');

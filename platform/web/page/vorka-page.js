@@ -56,8 +56,21 @@ function ended(code, said) {
   }
 }
 
+// Once visited, the page plays without a network (service-worker.js). It is registered once the
+// first picture shows, so that keeping the page's files does not delay it.
+let kept = !('serviceWorker' in navigator);
+function keepForOffline() {
+  if (!kept && picture.firstPictureMs()) {
+    kept = true;
+    navigator.serviceWorker.register('service-worker.js').catch(() => {});
+  }
+}
+
 const game = createGame({
-  present: picture.present,
+  present: (rgba) => {
+    picture.present(rgba);
+    keepForOffline();
+  },
   viewerStatus: (text) => viewer.status(text),
   playSound: sound.play,
   recordLine: (line) => {
@@ -128,10 +141,3 @@ recordingOfPageLink().then((linked) => {
     start(linked ? linked.text : null);
   }
 });
-
-// Once visited, the page plays without a network (service-worker.js).
-if ('serviceWorker' in navigator) {
-  window.addEventListener('load', () => {
-    navigator.serviceWorker.register('service-worker.js').catch(() => {});
-  });
-}
