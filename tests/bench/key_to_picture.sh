@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Key to picture in the real window (a benchmark, not a test): under Xvfb, a game is started and
 # waits with its first block falling; then key_to_picture_probe times each of the slides, from the
-# press to the first changed picture, and prints their median and maximum.
+# press to the first changed picture, and prints their median and maximum. Then the same for
+# key_echo_window, which repaints at once on each key: what the measurement itself takes.
 #
 # usage: key_to_picture.sh BUILD_DIR [PRESSES]   (BUILD_DIR as made by the dev preset; 20 presses)
 set -euo pipefail
@@ -12,11 +13,12 @@ presses=${2:-20}
 vorka=$build/vorka
 library=$build/vorka.img
 probe=$build/tests/bench/key_to_picture_probe
+echo_window=$build/tests/bench/key_echo_window
 
 source "$(dirname "$0")/../e2e/window_helpers.sh"
 
 require_tools Xvfb xdotool import
-for file in "$vorka" "$library" "$probe"; do
+for file in "$vorka" "$library" "$probe" "$echo_window"; do
     [ -e "$file" ] || fail "$file is missing: build the dev preset (the probe needs libx11-dev and libxext-dev)"
 done
 
@@ -34,4 +36,14 @@ sleep 5.5
 wait_until_still
 press Return
 wait_until_still
+echo "vorka, a slide in a game:"
+"$probe" "$window" "$presses"
+kill "$game_pid"
+wait "$game_pid" || true
+
+"$echo_window" &
+game_pid=$!
+window=$(xdotool search --sync --onlyvisible --name '^key echo$' | head -1)
+xdotool windowfocus --sync "$window"
+echo "key_echo_window, the measurement alone:"
 "$probe" "$window" "$presses"
