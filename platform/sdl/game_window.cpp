@@ -7,6 +7,7 @@
 #include "platform/gfx.h"
 #include "platform/screen_pages.h"
 #include "platform/sdl/picture_placement.h"
+#include "platform/sdl/x_connection.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ bool GameWindow::create() {
     if (window_ == nullptr) {
         return false;
     }
+    watch_x_connection(window_);
     renderer_ = make_renderer(window_);
     page_texture_ = renderer_ == nullptr
                         ? nullptr
@@ -96,6 +98,13 @@ void GameWindow::destroy() {
         SDL_DestroyWindow(window_);
         window_ = nullptr;
     }
+}
+
+void GameWindow::abandon() {
+    scaled_texture_ = nullptr;
+    page_texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
 }
 
 void GameWindow::destroy_textures() {

@@ -34,6 +34,9 @@ class GameWindow {
     bool create();
     void show();
     void destroy();
+    // Forgets the window without asking the display, whose connection is lost: the display has
+    // let the window go already, and SDL would wait for it without end.
+    void abandon();
 
     // Notes what a window or renderer event asks of the picture.
     void handle(const SDL_Event& event);

@@ -16,6 +16,7 @@
 
 #include "platform/sdl/quiet_standard_error.h"
 #include "platform/sdl/screenshot.h"
+#include "platform/sdl/x_connection.h"
 
 namespace {
 
@@ -202,7 +203,9 @@ void SdlFrontEnd::shut_down() {
     gamepad_.stop();
     audio_.silence();
     window_.destroy();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!display_lost_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
 }
 
 void SdlFrontEnd::take_typed_keys(LiveEvents& live) {
@@ -217,6 +220,12 @@ void SdlFrontEnd::take_typed_keys(LiveEvents& live) {
 
 void SdlFrontEnd::serve_input(LiveEvents& live, int64_t real_us, bool take_events) {
     if (hung_up != 0) {
+        live.close();
+    }
+    // Port: the X connection lost is a close of the window that leaves nothing to destroy.
+    if (x_connection_lost() && !display_lost_) {
+        display_lost_ = true;
+        window_.abandon();
         live.close();
     }
     if (take_events) {

@@ -66,6 +66,7 @@ class SdlFrontEnd : public FrontEnd {
     int64_t calendar_start_us_ = 0;
     bool video_tried_ = false;
     bool video_ready_ = false;
+    bool display_lost_ = false;  // the X connection is lost: nothing more is asked of the display
     GameWindow window_;
     KeyboardInput keyboard_;
     SpeakerAudio audio_;

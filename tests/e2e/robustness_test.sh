@@ -4,7 +4,8 @@
 # and the window closed in the middle of a game, while a name is typed (also by a hang-up of the
 # terminal) and at the "Exit Vorka?" prompt. Each way ends with exit code 1 within moments of the
 # close, says nothing, and leaves the score file whole: as the replay of the session's own
-# recording (in replays/ of the data folder) leaves it.
+# recording (in replays/ of the data folder) leaves it. The X connection lost (xkill of the
+# window, the X server gone) ends it the same way, with one line that says so.
 #
 # robustness_test.sh VORKA VORKA_SCRIPT VORKA_IMG CLOSE_WINDOW
 set -euo pipefail
@@ -16,7 +17,7 @@ close_window=$(realpath "$4")
 source "$(dirname "$0")/window_helpers.sh"
 source "$(dirname "$0")/block_planner.sh"
 
-require_tools Xvfb xdotool import cmp awk
+require_tools Xvfb xdotool xkill import cmp awk
 [ -f "$library" ] || fail "no image library at $library"
 
 # Runs vorka in a fresh folder $work/$1 holding the image library and, if given, the score file
@@ -64,6 +65,17 @@ expect_silent_exit() {
     [ "$game_code" = 1 ] || fail "exit code $game_code, expected 1"
     [ ! -s "$folder.out" ] || fail "printed '$(cat "$folder.out")'"
     [ ! -s "$folder.err" ] || fail "wrote to standard error '$(cat "$folder.err")'"
+}
+
+# Waits up to 5 seconds for the game to end after its X connection was lost: exit code 1, the one
+# line that says so, and a recording that ends with its close and final state.
+expect_connection_lost() {
+    wait_for_end 5
+    [ "$game_code" = 1 ] || fail "exit code $game_code, expected 1: $(cat "$folder.err")"
+    [ "$(cat "$folder.err")" = "vorka: the connection to the X server is lost; the game ends as when its window is closed" ] ||
+        fail "wrote to standard error '$(cat "$folder.err")'"
+    grep -q '^close' "$recording" && grep -q '^expect ' "$recording" ||
+        fail "the recording was cut off by the lost connection"
 }
 
 # The score file is the one the replay of the session's recording leaves, starting from the same.
@@ -194,5 +206,30 @@ expect_replayed_scores
 grep -qa 'vorka     ' "$folder/vorka.dat" || fail "the named entry is not in the table"
 [ "$(tail -c $((${#trailer} + 1)) "$folder/vorka.dat")" = "$trailer" ] ||
     fail "the bytes after the table changed"
+
+# The X connection lost while the name is typed (xkill of the window): as a close of the window,
+# the name typed so far kept and the recording ended whole, with one line that says why.
+start_vorka lost_in_name ""
+start_game
+drop_block
+timed_press Escape
+sleep 1.5
+wait_until_still
+xdotool key e f
+sleep 0.3
+xkill -id "$window" > /dev/null
+expect_connection_lost
+expect_replayed_scores
+grep -qa 'ef        ' "$folder/vorka.dat" || fail "the lost connection lost the name typed so far"
+
+# The X server gone in the middle of a game: the game ends as closed and its recording whole. The
+# display's last test, as it takes the display with it.
+start_vorka server_gone ""
+start_game
+timed_press Down
+kill "$xvfb_pid"
+wait "$xvfb_pid" 2> /dev/null || true
+xvfb_pid=
+expect_connection_lost
 
 echo "robustness test passed"
