@@ -14,7 +14,7 @@
 #include "platform/regular_file.h"
 #include "platform/session_recorder.h"
 #include "platform/web/browser.h"
-#include "recording/recording_limits.h"(One live backend for the window and the page : pace, keys and closes as they come, replays, stalls and their note, the exit check and the present 's timing in platform/front_end/live_backend, each front end supplying only its clock, events, waiting, picture, sound and hiding; the replay' s set - up and the speaker 's stream once; the pace a fraction; the window' s event handling in vorka_sdl_parts, tested with SDL's queue, and the live backend on a fake front end)
+#include "recording/recording_limits.h"
 #include "recording/recording_start.h"
 #include "recording/session_check.h"
 
