@@ -12,14 +12,23 @@
 namespace {
 
 constexpr int ATTEMPTS = 5;
+constexpr const char* UNIQUE_PART = "XXXXXX";  // as mkdtemp fills it in
 
 // The WebAssembly build's locks only pretend to lock: there a folder in use cannot be told from
-// a stale one, so none is removed.
+// a stale one. So that build removes none, and names its own folders so that no other program's
+// sweep takes them for its kind (prefix and the six characters, nothing between).
 #ifdef __EMSCRIPTEN__
 constexpr bool LOCKS_HOLD = false;
+constexpr const char* UNLOCKED_MARK = "unlocked-";
 #else
 constexpr bool LOCKS_HOLD = true;
+constexpr const char* UNLOCKED_MARK = "";
 #endif
+
+bool is_of_kind(const std::string& name, const std::string& prefix) {
+    return name.size() == prefix.size() + std::string(UNIQUE_PART).size() &&
+           name.starts_with(prefix);
+}
 
 std::string temporary_folder() {
     const char* temporary = std::getenv("TMPDIR");
@@ -39,7 +48,7 @@ void remove_stale_folders(const std::string& parent_path, const std::string& pre
     }
     while (const dirent* entry = listing != nullptr ? ::readdir(listing) : nullptr) {
         const std::string name = entry->d_name;
-        if (!name.starts_with(prefix)) {
+        if (!is_of_kind(name, prefix)) {
             continue;
         }
         const int folder =
@@ -72,7 +81,7 @@ PrivateFolder make_private_folder(const std::string& prefix,
     }
     // Another program's sweep may remove the new folder before it is locked: then it is made anew.
     for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
-        std::string path = parent + "/" + prefix + "XXXXXX";
+        std::string path = parent + "/" + prefix + UNLOCKED_MARK + UNIQUE_PART;
         if (::mkdtemp(path.data()) == nullptr) {
             return {};
         }

@@ -13,8 +13,8 @@ struct PrivateFolder {
 };
 
 // A fresh folder named prefix and six random characters, locked. Removes first the stale folders
-// of that prefix: this user's, locked by nobody, and holding no files but those named in files
-// (one holding anything else stays).
+// of that name's shape: this user's, locked by nobody, and holding no files but those named in
+// files (one holding anything else stays).
 PrivateFolder make_private_folder(const std::string& prefix, const std::vector<std::string>& files);
 
 // Removes the files named in files from the folder, then the folder, and lets its lock go.

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The private folders that replays play in: one left behind by a program killed with kill -9 is
 // removed by the next program that makes one of its kind (vorka-script here); one in use, one
-// holding a file that is not a replay's, and a link named like one are left as they are.
+// holding a file that is not a replay's, one of the WebAssembly build's and a link named like one
+// are left as they are.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -124,6 +125,10 @@ TEST_F(PrivateFolders, TheRunLeavesWhatIsNotAStaleReplaysOwn) {
     const fs::path foreign = temporary_ / "vorka-scores-other1";
     fs::create_directory(foreign);
     std::ofstream(foreign / "notes.txt") << "somebody's";
+    // One of the WebAssembly build's, whose locks only pretend: its shape is not a replay's own.
+    const fs::path unlocked = temporary_ / "vorka-scores-unlocked-abc123";
+    fs::create_directory(unlocked);
+    std::ofstream(unlocked / "vorka.dat") << "in use by the WebAssembly build";
     // A link named like one, to a folder of the player's.
     fs::create_directory(folder_.path() / "mine");
     std::ofstream(folder_.path() / "mine" / "vorka.dat") << "the player's";
@@ -133,6 +138,7 @@ TEST_F(PrivateFolders, TheRunLeavesWhatIsNotAStaleReplaysOwn) {
     close(lock);
     EXPECT_TRUE(fs::exists(in_use / "vorka.dat"));
     EXPECT_TRUE(fs::exists(foreign / "notes.txt"));
+    EXPECT_TRUE(fs::exists(unlocked / "vorka.dat"));
     EXPECT_TRUE(fs::exists(folder_.path() / "mine" / "vorka.dat"));
-    EXPECT_EQ(score_folders(), 3);
+    EXPECT_EQ(score_folders(), 4);
 }
