@@ -1,47 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Colour, rectangles, points, lines and filled convex polygons on the active page.
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/gfx.h"
+#include "platform/kit_state/page_raster.h"
+#include "platform/kit_state/pending_pages.h"
 #include "platform/kit_state/video_state.h"
 #include "platform/pacing.h"
-
-namespace {
-
-// Visits the pixels of the line from (x1, y1) to (x2, y2), both end points included.
-template <typename Visit>
-void walk_line(int x1, int y1, int x2, int y2, Visit visit) {
-    const int dx = std::abs(x2 - x1);
-    const int dy = -std::abs(y2 - y1);
-    const int sx = x1 < x2 ? 1 : -1;
-    const int sy = y1 < y2 ? 1 : -1;
-    int err = dx + dy;
-    int x = x1;
-    int y = y1;
-    for (;;) {
-        visit(x, y);
-        if (x == x2 && y == y2) {
-            return;
-        }
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y += sy;
-        }
-    }
-}
-
-bool on_page(int x, int y) {
-    return x >= 0 && x < GFX_WIDTH && y >= 0 && y < GFX_HEIGHT;
-}
-
-}  // namespace
 
 void gfx_set_color(int16_t color) {
     video.color = color;
@@ -56,16 +22,13 @@ void gfx_rect(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy) {
     if (x0 > x1 || y0 > y1) {
         return;
     }
-    PagePixels& page = video_page(video.active_page);
-    for (int y = y0; y <= y1; ++y) {
-        std::memset(&page[y][x0], video.color & 15, static_cast<size_t>(x1 - x0 + 1));
-    }
+    page_draw_rect(video.active_page, x0, x1, y0, y1, static_cast<uint8_t>(video.color & 15));
     video_touch_active();
     pacing_spend(pacing::FILL_US_PER_PIXEL * (x1 - x0 + 1) * (y1 - y0 + 1));
 }
 
 void gfx_point(int16_t x, int16_t y) {
-    video_plot(x, y);
+    page_draw_line(video.active_page, x, y, x, y, static_cast<uint8_t>(video.color & 15));
     video_touch_active();
     pacing_spend(pacing::CALL_US + pacing::LINE_US_PER_PIXEL);
 }
@@ -77,15 +40,9 @@ void gfx_move(int16_t x, int16_t y) {
 
 // Port: the classic Bresenham walk, both end points included, clipped pixel by pixel.
 void gfx_draw(int16_t x, int16_t y) {
-    int touched = 0;
-    PagePixels& page = video_page(video.active_page);
-    const uint8_t color = static_cast<uint8_t>(video.color & 15);
-    walk_line(video.cursor_x, video.cursor_y, x, y, [&](int px, int py) {
-        if (on_page(px, py)) {
-            page[py][px] = color;
-            ++touched;
-        }
-    });
+    const int touched = line_pixels_on_page(video.cursor_x, video.cursor_y, x, y);
+    page_draw_line(video.active_page, video.cursor_x, video.cursor_y, x, y,
+                   static_cast<uint8_t>(video.color & 15));
     video.cursor_x = x;
     video.cursor_y = y;
     video_touch_active();
@@ -128,18 +85,23 @@ void gfx_polygon(const int16_t* xy, uint8_t* work, int16_t n) {
             bottom = std::max(bottom, py);
         });
     }
-    PagePixels& page = video_page(video.active_page);
     long filled = 0;
+    int16_t spans[2 * GFX_HEIGHT];
     for (int row = top; row <= bottom; ++row) {
         int16_t lo;
         int16_t hi;
         read_span(row, lo, hi);
         const int x0 = std::max<int>(lo, 0);
         const int x1 = std::min<int>(hi, GFX_WIDTH - 1);
+        spans[2 * (row - top)] = static_cast<int16_t>(x0);
+        spans[2 * (row - top) + 1] = static_cast<int16_t>(x1);
         if (x0 <= x1) {
-            std::memset(&page[row][x0], video.color & 15, static_cast<size_t>(x1 - x0 + 1));
             filled += x1 - x0 + 1;
         }
+    }
+    if (top <= bottom) {
+        page_draw_spans(video.active_page, top, bottom - top + 1, spans,
+                        static_cast<uint8_t>(video.color & 15));
     }
     video_touch_active();
     pacing_spend(pacing::FILL_US_PER_PIXEL * static_cast<double>(filled));

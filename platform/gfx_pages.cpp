@@ -5,6 +5,7 @@
 
 #include "platform/backend.h"
 #include "platform/gfx.h"
+#include "platform/kit_state/pending_pages.h"
 #include "platform/kit_state/video_state.h"
 #include "platform/pacing.h"
 #include "platform/session_recorder.h"
@@ -31,7 +32,7 @@ void reset_pages_for_mode() {
     video.active_page = 0;
     video.visual_page = 0;
     video.hidden_page = 0;
-    std::memset(video_pages, 0, sizeof video_pages);
+    pages_reset();
     ++video.visual_version;
 }
 
@@ -80,14 +81,14 @@ void gfx_set_hidden_page(int16_t page) {
 }
 
 void gfx_erase() {
-    std::memset(video_page(video.active_page), 0, sizeof(PagePixels));
+    page_erase(video.active_page);
     video_touch_active();
     pacing_spend(pacing::CALL_US + pacing::FILL_US_PER_PIXEL * GFX_WIDTH * GFX_HEIGHT);
 }
 
 void gfx_fade_in(int16_t delay) {
-    PagePixels& from = video_page(video.hidden_page);
-    PagePixels& to = video_page(video.visual_page);
+    const PagePixels& from = page_for_reading(video.hidden_page);
+    PagePixels& to = page_for_writing(video.visual_page);
     const double unit_us = pacing::FADE_US_PER_UNIT_DELAY * std::max<int16_t>(delay, 0);
     int state = 1;
     int done = 0;
@@ -113,11 +114,7 @@ void gfx_copy_page(int16_t source, int16_t dest) {
     // The copy takes its time before the new picture shows, as the old one stayed on the screen
     // while the adapter copied over it.
     pacing_spend(pacing::CALL_US + pacing::FILL_US_PER_PIXEL * GFX_WIDTH * GFX_HEIGHT);
-    PagePixels& from = video_page(source);
-    PagePixels& to = video_page(dest);
-    if (&from != &to) {
-        std::memcpy(to, from, sizeof(PagePixels));
-    }
+    page_copy(source, dest);
     video_touch_page(dest);
 }
 
@@ -143,20 +140,6 @@ void gfx_transfer(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy, int16_
     }
     // As for a page copy, the time passes while the old picture is still shown.
     pacing_spend(pacing::FILL_US_PER_PIXEL * static_cast<double>(x1 - x0 + 1) * (y1 - y0 + 1));
-    PagePixels& from = video_page(source);
-    PagePixels& to = video_page(dest);
-    const int dx = newx - minx;
-    const int dy = dest_top - miny;
-    const size_t run = static_cast<size_t>(x1 - x0 + 1);
-    // Walk rows in the order that never reads a row already overwritten on the same page.
-    if (dy > 0) {
-        for (int y = y1; y >= y0; --y) {
-            std::memmove(&to[y + dy][x0 + dx], &from[y][x0], run);
-        }
-    } else {
-        for (int y = y0; y <= y1; ++y) {
-            std::memmove(&to[y + dy][x0 + dx], &from[y][x0], run);
-        }
-    }
+    page_transfer(source, dest, PageRect{x0, x1, y0, y1}, newx - minx, dest_top - miny);
     video_touch_page(dest);
 }

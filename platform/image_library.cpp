@@ -14,6 +14,7 @@
 
 #include "platform/gfx.h"
 #include "platform/kit_state/image_library_state.h"
+#include "platform/kit_state/pending_pages.h"
 #include "platform/kit_state/video_state.h"
 #include "platform/pacing.h"
 #include "platform/pcx_decode.h"
@@ -70,7 +71,7 @@ void draw_picture(const PcxPicture& picture) {
     }
     const uint32_t shown_width = std::min<uint32_t>(picture.width, GFX_WIDTH - x0);
     const uint32_t shown_height = std::min<uint32_t>(picture.height, GFX_HEIGHT - y0);
-    PagePixels& page = video_page(video.active_page);
+    PagePixels& page = page_for_writing(video.active_page);
     for (uint32_t y = 0; y < shown_height; ++y) {
         std::memcpy(&page[y0 + y][x0],
                     picture.pixels.data() + static_cast<size_t>(y) * picture.width, shown_width);

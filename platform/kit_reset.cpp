@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/kit_reset.h"
 
-#include <cstring>
-
 #include "platform/emulated_clock.h"
 #include "platform/keyboard_ring.h"
 #include "platform/kit_state/image_library_state.h"
+#include "platform/kit_state/pending_pages.h"
 #include "platform/kit_state/speaker_state.h"
 #include "platform/kit_state/video_state.h"
 #include "platform/pacing.h"
@@ -14,7 +13,7 @@
 
 void kit_reset() {
     video = VideoState{};
-    std::memset(video_pages, 0, sizeof video_pages);
+    pages_reset();
     keyboard_ring_reset();
     speaker_reset();
     image_library_reset();

@@ -1,18 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/kit_state/video_state.h"
 
+#include "platform/kit_state/pending_pages.h"
+
 VideoState video;
-PagePixels video_pages[GFX_PAGES];
-
-PagePixels& video_page(int16_t p) {
-    return video_pages[p == 1 ? 1 : 0];
-}
-
-void video_plot(int x, int y) {
-    if (x >= 0 && x < GFX_WIDTH && y >= 0 && y < GFX_HEIGHT) {
-        video_page(video.active_page)[y][x] = static_cast<uint8_t>(video.color & 15);
-    }
-}
 
 void video_touch_page(int16_t p) {
     if ((p == 1 ? 1 : 0) == (video.visual_page == 1 ? 1 : 0)) {
@@ -25,7 +16,7 @@ void video_touch_active() {
 }
 
 const PagePixels& page_pixels(int page) {
-    return video_page(static_cast<int16_t>(page));
+    return page_for_reading(static_cast<int16_t>(page));
 }
 
 uint8_t page_pixel(int page, int x, int y) {

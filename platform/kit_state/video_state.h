@@ -20,13 +20,8 @@ struct VideoState {
 };
 
 extern VideoState video;
-// The pages, apart from the adapter's state: zero-initialised, they take no room in the program.
-extern PagePixels video_pages[GFX_PAGES];
+// The pages themselves are in platform/kit_state/pending_pages.h.
 
-// Page p, kept within the two pages the mode has.
-PagePixels& video_page(int16_t p);
-// Sets one pixel of the active page in the current colour, clipped to the page.
-void video_plot(int x, int y);
 // Notes that the active page was drawn on; the window repaints when it is the visual page.
 void video_touch_active();
 void video_touch_page(int16_t p);

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The pixel work of the drawing primitives over a plain page of bytes, written for speed: a line
+// or a character wholly on the page is drawn without a check per pixel.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "platform/screen_pages.h"
+
+// Visits the pixels of the line from (x1, y1) to (x2, y2), both end points included: the classic
+// Bresenham walk. It visits max(|x2 - x1|, |y2 - y1|) + 1 pixels, all inside the rectangle of its
+// end points.
+template <typename Visit>
+void walk_line(int x1, int y1, int x2, int y2, Visit visit) {
+    const int dx = std::abs(x2 - x1);
+    const int dy = -std::abs(y2 - y1);
+    const int sx = x1 < x2 ? 1 : -1;
+    const int sy = y1 < y2 ? 1 : -1;
+    int err = dx + dy;
+    int x = x1;
+    int y = y1;
+    for (;;) {
+        visit(x, y);
+        if (x == x2 && y == y2) {
+            return;
+        }
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
+// An inclusive rectangle of pixels.
+struct PageRect {
+    int x0;
+    int x1;
+    int y0;
+    int y1;
+};
+
+inline bool on_page(int x, int y) {
+    return x >= 0 && x < GFX_WIDTH && y >= 0 && y < GFX_HEIGHT;
+}
+
+// The pixels of the line that fall on the page.
+int line_pixels_on_page(int x1, int y1, int x2, int y2);
+
+// Each raster sets pixels of `page` to `color` (0-15), clipped to the page.
+// The inclusive rectangle, already clipped to the page.
+void raster_rect(PagePixels& page, int x0, int x1, int y0, int y1, uint8_t color);
+void raster_line(PagePixels& page, int x1, int y1, int x2, int y2, uint8_t color);
+// Rows from `top` on, each an inclusive span x0, x1 clipped to the page (x0 > x1: nothing).
+void raster_spans(PagePixels& page, int top, int rows, const int16_t* spans, uint8_t color);
+// Moves the rectangle of `from`, clipped so that it lies on the page both where it is and moved,
+// by (dx, dy) onto `to`; `from` may be `to`, the rows walked so that none is read once overwritten.
+void raster_transfer(const PagePixels& from, PagePixels& to, const PageRect& rect, int dx, int dy);
+// The glyph pixels of one character of the 8 x 14 set, its cell's top-left pixel at (left, top).
+void raster_glyph(PagePixels& page, int left, int top, uint8_t code, uint8_t color);
