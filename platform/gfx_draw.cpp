@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Colour, rectangles, points, lines and filled convex polygons on the active page.
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "platform/gfx.h"
@@ -56,18 +57,17 @@ void gfx_polygon(const int16_t* xy, uint8_t* work, int16_t n) {
         return;
     }
     // The work area holds, for each screen row, the leftmost and rightmost pixel of the polygon's
-    // edges on that row; the fill runs between them, so the edges are part of it.
-    auto read_span = [work](int row, int16_t& lo, int16_t& hi) {
-        std::memcpy(&lo, work + 4 * row, 2);
-        std::memcpy(&hi, work + 4 * row + 2, 2);
-    };
-    auto write_span = [work](int row, int16_t lo, int16_t hi) {
-        std::memcpy(work + 4 * row, &lo, 2);
-        std::memcpy(work + 4 * row + 2, &hi, 2);
-    };
-    for (int row = 0; row < GFX_HEIGHT; ++row) {
-        write_span(row, INT16_MAX, INT16_MIN);
-    }
+    // edges on that row (two 16-bit numbers); the fill runs between them, so the edges are part of
+    // it. The rows are worked out here and written to the work area whole.
+    static const auto EMPTY_ROWS = [] {
+        std::array<int16_t, 2 * GFX_HEIGHT> rows{};
+        for (int row = 0; row < GFX_HEIGHT; ++row) {
+            rows[2 * row] = INT16_MAX;
+            rows[2 * row + 1] = INT16_MIN;
+        }
+        return rows;
+    }();
+    std::array<int16_t, 2 * GFX_HEIGHT> rows = EMPTY_ROWS;
     int top = GFX_HEIGHT;
     int bottom = -1;
     for (int i = 0; i < n; ++i) {
@@ -76,23 +76,19 @@ void gfx_polygon(const int16_t* xy, uint8_t* work, int16_t n) {
             if (py < 0 || py >= GFX_HEIGHT) {
                 return;
             }
-            int16_t lo;
-            int16_t hi;
-            read_span(py, lo, hi);
-            const int16_t x = static_cast<int16_t>(std::clamp(px, -1, GFX_WIDTH));
-            write_span(py, std::min(lo, x), std::max(hi, x));
+            const auto x = static_cast<int16_t>(std::clamp(px, -1, GFX_WIDTH));
+            rows[2 * py] = std::min(rows[2 * py], x);
+            rows[2 * py + 1] = std::max(rows[2 * py + 1], x);
             top = std::min(top, py);
             bottom = std::max(bottom, py);
         });
     }
+    std::memcpy(work, rows.data(), sizeof rows);
     long filled = 0;
     int16_t spans[2 * GFX_HEIGHT];
     for (int row = top; row <= bottom; ++row) {
-        int16_t lo;
-        int16_t hi;
-        read_span(row, lo, hi);
-        const int x0 = std::max<int>(lo, 0);
-        const int x1 = std::min<int>(hi, GFX_WIDTH - 1);
+        const int x0 = std::max<int>(rows[2 * row], 0);
+        const int x1 = std::min<int>(rows[2 * row + 1], GFX_WIDTH - 1);
         spans[2 * (row - top)] = static_cast<int16_t>(x0);
         spans[2 * (row - top) + 1] = static_cast<int16_t>(x1);
         if (x0 <= x1) {

@@ -150,6 +150,10 @@ void settle(int p) {
 DrawList& list_for_drawing(int p, size_t n) {
     Page& page = pages[p];
     const Page& other = pages[1 - p];
+    if (page.list && page.list->drawings.size() == page.count &&
+        page.list->drawings.size() < MOST_DRAWINGS && page.list->data.size() + n <= MOST_DATA) {
+        return *page.list;  // the page's part is the whole list, and there is room
+    }
     if (page.list && page.list == other.list && other.count > page.count) {
         // The other page drew on past this page's part of their list: this page takes a copy.
         std::shared_ptr<DrawList> own = fresh_list();
