@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "tools/bot/block_moves.h"
 
+#include <vector>
+
 #include "mechanics/placement.h"
 #include "mechanics/rotation.h"
 #include "render/matrix.h"
@@ -93,6 +95,30 @@ struct Turn {
 constexpr Turn TURNS[] = {{Axis::x, 1},  {Axis::x, -1}, {Axis::y, 1},
                           {Axis::y, -1}, {Axis::z, 1},  {Axis::z, -1}};
 
+// A lone cube's placement in a cell is the same whatever the pit holds: the corners the game's
+// placement steps give it there (the view points of its working cube), kept for the run. Its test
+// in a cell is then the game's test of those corners against the pit of the moment.
+struct LonePlacement {
+    bool known = false;
+    std::array<render::HomogeneousPoint, render::CUBE_VERTICES> view;
+};
+
+constexpr int LONE_LOW = -6;  // the cells kept: -6 to 10 across, -6 to 21 down
+constexpr int LONE_SPAN_XY = 17;
+constexpr int LONE_SPAN_LAYER = 28;
+
+LonePlacement* lone_placement(int x, int y, int layer) {
+    static std::vector<LonePlacement> kept(LONE_SPAN_XY * LONE_SPAN_XY * LONE_SPAN_LAYER);
+    const int ix = x - LONE_LOW;
+    const int iy = y - LONE_LOW;
+    const int il = layer - LONE_LOW;
+    if (ix < 0 || iy < 0 || il < 0 || ix >= LONE_SPAN_XY || iy >= LONE_SPAN_XY ||
+        il >= LONE_SPAN_LAYER) {
+        return nullptr;
+    }
+    return &kept[(ix * LONE_SPAN_XY + iy) * LONE_SPAN_LAYER + il];
+}
+
 }  // namespace
 
 BlockCells falling_block_cells() {
@@ -152,11 +178,25 @@ bool MoveTrial::fits(const BlockCells& block) {
 }
 
 int16_t MoveTrial::cube_fit(int x, int y, int layer) {
+    LonePlacement* known = lone_placement(x, y, layer);
+    if (known != nullptr && known->known) {
+        for (int v = 0; v < render::CUBE_VERTICES; ++v) {
+            render::block_cube_vertices[v].view = known->view[v];
+        }
+        return mechanics::test_cube_cell();
+    }
     BlockCells cube;
     cube.count = 1;
     cube.cells[0] = {static_cast<int8_t>(x), static_cast<int8_t>(y), static_cast<int8_t>(layer)};
     load(cube);
-    return mechanics::test_block_position();
+    const int16_t fit = mechanics::test_block_position();
+    if (known != nullptr) {
+        for (int v = 0; v < render::CUBE_VERTICES; ++v) {
+            known->view[v] = render::block_cube_vertices[v].view;
+        }
+        known->known = true;
+    }
+    return fit;
 }
 
 TurnGeometry MoveTrial::turn_geometry(const BlockCells& block, Move move) {

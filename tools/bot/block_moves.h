@@ -76,7 +76,8 @@ class MoveTrial : public MoveRules {
     bool try_move(const BlockCells& from, Move move, BlockCells& to) override;
     // Whether the game's placement test finds the block free.
     bool fits(const BlockCells& block);
-    // The game's placement test (FIT_*) of one cube in the cell.
+    // The game's placement test (FIT_*) of one cube in the cell. The cube's placement in a cell
+    // is worked out by the game's steps once a run; its test against the pit is the game's own.
     int16_t cube_fit(int x, int y, int layer);
     // The geometry of turn `move` (a turn) of the block's shape, worked out by the game's own
     // steps.

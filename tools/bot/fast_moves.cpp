@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "tools/bot/fast_moves.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "mechanics/placement.h"
@@ -16,9 +17,10 @@ struct Slide {
 };
 constexpr Slide SLIDES[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
 
-// A shape (the offsets of its cubes from the first, in order) and a turn: 4 bits a coordinate.
-uint64_t shape_key(const BlockCells& block, Move move) {
-    uint64_t key = static_cast<uint64_t>(move);
+// A shape (the offsets of its cubes from the first, in order): 4 bits a coordinate, the count
+// last. The key of one of its turns adds the move.
+uint64_t shape_bits(const BlockCells& block) {
+    uint64_t key = 0;
     const auto& first = block.cells[0];
     for (int i = 1; i < block.count; ++i) {
         for (int axis = 0; axis < 3; ++axis) {
@@ -48,20 +50,48 @@ BlockCells moved(const BlockCells& relative, const std::array<int8_t, 3>& first)
 
 FastMoves::FastMoves(MoveTrial& trial, const PitCells& pit) : trial_(trial), pit_(pit) {
     fits_.fill(-1);
+    rooms_.fill(-1);
 }
 
-int16_t FastMoves::cell_fit(int x, int y, int layer) {
-    const int ix = x - LOW;
-    const int iy = y - LOW;
-    const int il = layer - LOW;
-    if (ix < 0 || iy < 0 || il < 0 || ix >= SPAN_XY || iy >= SPAN_XY || il >= SPAN_LAYER) {
-        return trial_.cube_fit(x, y, layer);
+int16_t FastMoves::ask_cell_fit(int x, int y, int layer, int at) {
+    const int16_t fit = trial_.cube_fit(x, y, layer);
+    if (at >= 0) {
+        fits_[at] = static_cast<int8_t>(fit);
     }
-    int8_t& known = fits_[(ix * SPAN_XY + iy) * SPAN_LAYER + il];
+    return fit;
+}
+
+bool FastMoves::free_beside(const BlockCells& block, int dx, int dy) {
+    if (!(block == beside_of_)) {
+        beside_of_ = block;
+        beside_free_.fill(-1);
+    }
+    int8_t& known = beside_free_[(dx + 1) * 3 + dy + 1];
     if (known < 0) {
-        known = static_cast<int8_t>(trial_.cube_fit(x, y, layer));
+        known = free_at(block, dx, dy) ? 1 : 0;
     }
-    return known;
+    return known == 1;
+}
+
+int FastMoves::fall_room(int x, int y, int layer) {
+    const int at = span_index(x, y, layer);
+    if (at >= 0 && rooms_[at] >= 0) {
+        return rooms_[at];
+    }
+    int room = 0;
+    while (room < DROP_LIMIT && cell_fit(x, y, layer + room + 1) != mechanics::FIT_BLOCKED) {
+        // The room of the cell below, once known, finishes the count.
+        const int below = span_index(x, y, layer + room + 1);
+        if (below >= 0 && rooms_[below] >= 0) {
+            room = std::min(DROP_LIMIT, room + 1 + rooms_[below]);
+            break;
+        }
+        ++room;
+    }
+    if (at >= 0) {
+        rooms_[at] = static_cast<int8_t>(room);
+    }
+    return room;
 }
 
 int16_t FastMoves::block_fit(const BlockCells& block, int dx, int dy, int dz) {
@@ -80,9 +110,9 @@ bool FastMoves::sweep_hits_frozen(const std::array<int8_t, 3>& first, const Turn
         const int x = turn.swept[k][i][0] + first[0];
         const int y = turn.swept[k][i][1] + first[1];
         const int layer = turn.swept[k][i][2] + first[2];
-        const mechanics::PitCell cell{static_cast<int16_t>(x), static_cast<int16_t>(y),
-                                      static_cast<int16_t>(layer)};
-        if (mechanics::cell_in_grid(cell) && layer < pit_.depth &&
+        // In the grid and in the layers in play.
+        if (x >= 0 && x < state::PIT_SIZE && y >= 0 && y < state::PIT_SIZE && layer >= 0 &&
+            layer < state::PIT_LAYERS && layer < pit_.depth &&
             (pit_.layers[layer] >> (x * state::PIT_SIZE + y) & 1) != 0) {
             return true;
         }
@@ -90,14 +120,34 @@ bool FastMoves::sweep_hits_frozen(const std::array<int8_t, 3>& first, const Turn
     return false;
 }
 
+const TurnGeometry& FastMoves::turn_of(const BlockCells& block, Move move) {
+    if (!(block == shape_of_)) {
+        shape_of_ = block;
+        shape_bits_ = shape_bits(block);
+    }
+    const uint64_t key = shape_bits_ << 4 | static_cast<uint64_t>(move);
+    RecentTurn& recent = recent_turns_[(key ^ key >> 17 ^ key >> 34) % RECENT_TURNS];
+    if (recent.turn != nullptr && recent.key == key) {
+        return *recent.turn;
+    }
+    auto found = turn_geometries().find(key);
+    if (found == turn_geometries().end()) {
+        found = turn_geometries().emplace(key, trial_.turn_geometry(block, move)).first;
+    }
+    recent = RecentTurn{key, &found->second};  // an element of the map stays where it is
+    return found->second;
+}
+
 bool FastMoves::try_move(const BlockCells& from, Move move, BlockCells& to) {
     const int index = static_cast<int>(move);
     to = from;
     if (move == Move::drop) {
-        int fallen = 0;
-        while (fallen <= state::PIT_LAYERS &&
-               block_fit(from, 0, 0, fallen + 1) != mechanics::FIT_BLOCKED) {
-            ++fallen;
+        // As the game drops: down while no cube's next cell is blocked (the worst of the cubes'
+        // tests, blocked ranking above all).
+        int fallen = DROP_LIMIT;
+        for (int i = 0; i < from.count && fallen > 0; ++i) {
+            const auto& c = from.cells[i];
+            fallen = std::min(fallen, fall_room(c[0], c[1], c[2]));
         }
         for (int i = 0; i < to.count; ++i) {
             to.cells[i][2] = static_cast<int8_t>(to.cells[i][2] + fallen);
@@ -106,8 +156,9 @@ bool FastMoves::try_move(const BlockCells& from, Move move, BlockCells& to) {
     }
     if (index < 8) {
         const Slide s = SLIDES[index];
-        if (!free_at(from, s.mx, s.my) ||
-            (s.mx != 0 && s.my != 0 && !(free_at(from, s.mx, 0) && free_at(from, 0, s.my)))) {
+        if (!free_beside(from, s.mx, s.my) ||
+            (s.mx != 0 && s.my != 0 &&
+             !(free_beside(from, s.mx, 0) && free_beside(from, 0, s.my)))) {
             return false;
         }
         for (int i = 0; i < to.count; ++i) {
@@ -116,12 +167,7 @@ bool FastMoves::try_move(const BlockCells& from, Move move, BlockCells& to) {
         }
         return true;
     }
-    const uint64_t key = shape_key(from, move);
-    auto found = turn_geometries().find(key);
-    if (found == turn_geometries().end()) {
-        found = turn_geometries().emplace(key, trial_.turn_geometry(from, move)).first;
-    }
-    const TurnGeometry& turn = found->second;
+    const TurnGeometry& turn = turn_of(from, move);
     const auto& first = from.cells[0];
     for (int k = 0; k < from.count; ++k) {
         if (block_fit(moved(turn.tested[k], first), 0, 0, 0) != mechanics::FIT_FREE ||

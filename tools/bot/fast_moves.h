@@ -23,19 +23,58 @@ class FastMoves : public MoveRules {
     static constexpr int LOW = -6;  // the cells remembered: -6 to 10 across, -6 to 21 down
     static constexpr int SPAN_XY = 17;
     static constexpr int SPAN_LAYER = 28;
+    static constexpr int SPAN_CELLS = SPAN_XY * SPAN_XY * SPAN_LAYER;
+    // A drop falls while the layer below is free, PIT_LAYERS + 1 layers at most.
+    static constexpr int DROP_LIMIT = 17;
 
-    int16_t cell_fit(int x, int y, int layer);
+    static int span_index(int x, int y, int layer) {
+        const int ix = x - LOW;
+        const int iy = y - LOW;
+        const int il = layer - LOW;
+        if (ix < 0 || iy < 0 || il < 0 || ix >= SPAN_XY || iy >= SPAN_XY || il >= SPAN_LAYER) {
+            return -1;
+        }
+        return (ix * SPAN_XY + iy) * SPAN_LAYER + il;
+    }
+
+    int16_t cell_fit(int x, int y, int layer) {
+        const int at = span_index(x, y, layer);
+        return at >= 0 && fits_[at] >= 0 ? fits_[at] : ask_cell_fit(x, y, layer, at);
+    }
+    // The game's answer for a cell not asked yet (at: its place in fits_, or -1 outside them).
+    int16_t ask_cell_fit(int x, int y, int layer, int at);
+    // How many layers a cube in the cell can fall before the cell below it is blocked, at most
+    // DROP_LIMIT.
+    int fall_room(int x, int y, int layer);
     // The largest FIT_* of the block's cubes moved by (dx, dy, dz), as the game's test gives it.
     int16_t block_fit(const BlockCells& block, int dx, int dy, int dz);
     bool free_at(const BlockCells& block, int dx, int dy) {
         return block_fit(block, dx, dy, 0) == 0;
     }
+    // free_at of a step of at most one cell on each axis, remembered for the block last asked
+    // about: the slides of one position share their one-axis steps.
+    bool free_beside(const BlockCells& block, int dx, int dy);
+    // The geometry of the turn of the block's shape: worked out once a run, and the recent ones
+    // found again without a look in the run's table.
+    const TurnGeometry& turn_of(const BlockCells& block, Move move);
     bool sweep_hits_frozen(const std::array<int8_t, 3>& first, const TurnGeometry& turn,
                            int k) const;
 
     MoveTrial& trial_;
     PitCells pit_;
-    std::array<int8_t, SPAN_XY * SPAN_XY * SPAN_LAYER> fits_;  // -1 not asked yet
+    std::array<int8_t, SPAN_CELLS> fits_;   // -1 not asked yet
+    std::array<int8_t, SPAN_CELLS> rooms_;  // -1 not worked out yet
+    struct RecentTurn {
+        uint64_t key = 0;
+        const TurnGeometry* turn = nullptr;
+    };
+    static constexpr int RECENT_TURNS = 256;
+    std::array<RecentTurn, RECENT_TURNS> recent_turns_{};
+    BlockCells beside_of_;
+    std::array<int8_t, 9> beside_free_{};  // by (dx + 1) * 3 + dy + 1; -1 not worked out yet
+    // The block whose shape was last worked out, and its shape's part of the turns' keys.
+    BlockCells shape_of_;
+    uint64_t shape_bits_ = 0;
 };
 
 }  // namespace bot

@@ -17,6 +17,13 @@ uint32_t cell_bit(int x, int y) {
     return 1u << (x * SIZE + y);
 }
 
+// The bits set, counted in the word (the processor's own count may not be there to use).
+int count_bits(uint32_t v) {
+    v = v - ((v >> 1) & 0x55555555u);
+    v = (v & 0x33333333u) + ((v >> 2) & 0x33333333u);
+    return static_cast<int>((((v + (v >> 4)) & 0x0f0f0f0fu) * 0x01010101u) >> 24);
+}
+
 // Where blocks enter: their cubes stand in x 0 to 3, y 0 and 1 of the top two layers.
 bool is_entry_column(int x, int y) {
     return x <= 3 && y <= 1;
@@ -109,52 +116,61 @@ PitFeatures pit_features(const PitCells& pit, const BlockCells& landed) {
     }
     f.landing_height = pit.depth - lowest;
     const int depth = after.depth;
-    int heights[SIZE][SIZE];
+    // Layer by layer from the top, one bit a column: the columns with a cube in or above the layer,
+    // and the holes (empty cells under a cube of their column). A column's height is the number of
+    // layers in which it has a cube in or above.
+    int heights[SIZE][SIZE] = {};
+    uint32_t holes[16] = {};
+    uint32_t roofed = 0;
     uint32_t hole_layers = 0;
+    for (int layer = 0; layer < depth; ++layer) {
+        const uint32_t cubes = after.layers[layer];
+        holes[layer] = roofed & ~cubes;
+        if (holes[layer] != 0) {
+            f.holes += count_bits(holes[layer]);
+            hole_layers |= 1u << layer;
+        }
+        for (uint32_t tops = cubes & ~roofed; tops != 0; tops &= tops - 1) {
+            const int column = __builtin_ctz(tops);
+            heights[column / SIZE][column % SIZE] = depth - layer;
+        }
+        roofed |= cubes;
+        f.aggregate_height += count_bits(roofed);
+    }
+    // The cubes above the deepest hole of their column.
+    uint32_t hole_below = 0;
+    for (int layer = depth - 1; layer >= 0; --layer) {
+        f.covering_cubes += count_bits(after.layers[layer] & hole_below);
+        hole_below |= holes[layer];
+    }
     for (int x = 0; x < SIZE; ++x) {
         for (int y = 0; y < SIZE; ++y) {
-            const uint32_t bit = cell_bit(x, y);
-            int top = depth;
-            for (int layer = 0; layer < depth; ++layer) {
-                if ((after.layers[layer] & bit) != 0) {
-                    top = layer;
-                    break;
-                }
-            }
-            heights[x][y] = depth - top;
-            int deepest_hole = -1;
-            for (int layer = top + 1; layer < depth; ++layer) {
-                if ((after.layers[layer] & bit) == 0) {
-                    ++f.holes;
-                    deepest_hole = layer;
-                    hole_layers |= 1u << layer;
-                }
-            }
-            for (int layer = top; layer < deepest_hole; ++layer) {
-                f.covering_cubes += (after.layers[layer] & bit) != 0;
-            }
-            f.aggregate_height += heights[x][y];
             f.max_height = std::max(f.max_height, heights[x][y]);
             if (is_entry_column(x, y)) {
                 f.entry_height = std::max(f.entry_height, heights[x][y]);
             }
         }
     }
-    f.layers_with_holes = __builtin_popcount(hole_layers);
-    const auto height_at = [&](int x, int y) {
-        return x < 0 || y < 0 || x >= SIZE || y >= SIZE ? depth : heights[x][y];
-    };
-    for (int x = 0; x < SIZE; ++x) {
-        for (int y = 0; y < SIZE; ++y) {
-            const int h = heights[x][y];
-            if (x + 1 < SIZE) {
-                f.roughness += std::abs(h - heights[x + 1][y]);
+    f.layers_with_holes = count_bits(hole_layers);
+    // The heights with a border as high as the pit: the walls of the wells at its sides.
+    int padded[SIZE + 2][SIZE + 2];
+    for (int x = 0; x < SIZE + 2; ++x) {
+        for (int y = 0; y < SIZE + 2; ++y) {
+            padded[x][y] =
+                x == 0 || y == 0 || x == SIZE + 1 || y == SIZE + 1 ? depth : heights[x - 1][y - 1];
+        }
+    }
+    for (int x = 1; x <= SIZE; ++x) {
+        for (int y = 1; y <= SIZE; ++y) {
+            const int h = padded[x][y];
+            if (x < SIZE) {
+                f.roughness += std::abs(h - padded[x + 1][y]);
             }
-            if (y + 1 < SIZE) {
-                f.roughness += std::abs(h - heights[x][y + 1]);
+            if (y < SIZE) {
+                f.roughness += std::abs(h - padded[x][y + 1]);
             }
-            const int walls = std::min(std::min(height_at(x - 1, y), height_at(x + 1, y)),
-                                       std::min(height_at(x, y - 1), height_at(x, y + 1)));
+            const int walls = std::min(std::min(padded[x - 1][y], padded[x + 1][y]),
+                                       std::min(padded[x][y - 1], padded[x][y + 1]));
             if (walls > h) {
                 f.well_depth += walls - h;
             }

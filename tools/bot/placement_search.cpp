@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <unordered_set>
 
 #include "tools/bot/fast_moves.h"
+#include "tools/bot/key_set.h"
 
 namespace bot {
 
@@ -53,12 +53,19 @@ struct Node {
     Move via;
 };
 
-// Breadth first over every position the rules reach from `start`.
-Placement search(MoveRules& rules, const PitCells& pit, const BlockCells& start,
+// Breadth first over every position the rules reach from `start`. (A template, so that the
+// remembered moves are called directly.)
+template <typename Rules>
+Placement search(Rules& rules, const PitCells& pit, const BlockCells& start,
                  const Weights& weights) {
-    std::vector<Node> nodes{{start, -1, Move::drop}};
-    std::unordered_set<uint64_t> seen{cells_key(start)};
-    std::unordered_set<uint64_t> landings;
+    // Kept from search to search for their memory.
+    static std::vector<Node> nodes;
+    static KeySet seen;
+    static KeySet landings;
+    nodes.assign(1, Node{start, -1, Move::drop});
+    seen.clear();
+    seen.insert(cells_key(start));
+    landings.clear();
     Placement best;
     int best_node = -1;
     for (size_t at = 0; at < nodes.size(); ++at) {
@@ -66,7 +73,7 @@ Placement search(MoveRules& rules, const PitCells& pit, const BlockCells& start,
         BlockCells landing;
         rules.try_move(here, Move::drop, landing);
         // The first node to reach a landing reaches it with the fewest keys.
-        if (landings.insert(landing_key(landing)).second) {
+        if (landings.insert(landing_key(landing))) {
             const double cost = placement_cost(pit_features(pit, landing), weights, pit.depth);
             if (best_node < 0 || cost < best.cost) {
                 best_node = static_cast<int>(at);
@@ -77,7 +84,7 @@ Placement search(MoveRules& rules, const PitCells& pit, const BlockCells& start,
         for (int m = 0; m < STEERING_MOVES; ++m) {
             const Move move = static_cast<Move>(m);
             BlockCells next;
-            if (rules.try_move(here, move, next) && seen.insert(cells_key(next)).second) {
+            if (rules.try_move(here, move, next) && seen.insert(cells_key(next))) {
                 nodes.push_back(Node{next, static_cast<int>(at), move});
             }
         }
