@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace bot {
@@ -16,7 +17,9 @@ struct BlockCells {
     int count = 0;
     std::array<std::array<int8_t, 3>, 5> cells{};  // x, y, layer
 
-    bool operator==(const BlockCells&) const = default;
+    bool operator==(const BlockCells& other) const {
+        return count == other.count && std::memcmp(&cells, &other.cells, sizeof cells) == 0;
+    }
 };
 
 // The moves a player has for a falling block, each one key.

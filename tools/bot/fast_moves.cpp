@@ -61,18 +61,6 @@ int16_t FastMoves::ask_cell_fit(int x, int y, int layer, int at) {
     return fit;
 }
 
-bool FastMoves::free_beside(const BlockCells& block, int dx, int dy) {
-    if (!(block == beside_of_)) {
-        beside_of_ = block;
-        beside_free_.fill(-1);
-    }
-    int8_t& known = beside_free_[(dx + 1) * 3 + dy + 1];
-    if (known < 0) {
-        known = free_at(block, dx, dy) ? 1 : 0;
-    }
-    return known == 1;
-}
-
 int FastMoves::fall_room(int x, int y, int layer) {
     const int at = span_index(x, y, layer);
     if (at >= 0 && rooms_[at] >= 0) {
@@ -94,13 +82,14 @@ int FastMoves::fall_room(int x, int y, int layer) {
     return room;
 }
 
-int16_t FastMoves::block_fit(const BlockCells& block, int dx, int dy, int dz) {
-    int16_t result = mechanics::FIT_FREE;
+bool FastMoves::block_free(const BlockCells& block, int dx, int dy, int dz) {
     for (int i = 0; i < block.count; ++i) {
         const auto& c = block.cells[i];
-        result = std::max(result, cell_fit(c[0] + dx, c[1] + dy, c[2] + dz));
+        if (cell_fit(c[0] + dx, c[1] + dy, c[2] + dz) != mechanics::FIT_FREE) {
+            return false;
+        }
     }
-    return result;
+    return true;
 }
 
 // As the game's sweep check: the marks in the grid, in the layers in play, on frozen cubes.
@@ -156,9 +145,8 @@ bool FastMoves::try_move(const BlockCells& from, Move move, BlockCells& to) {
     }
     if (index < 8) {
         const Slide s = SLIDES[index];
-        if (!free_beside(from, s.mx, s.my) ||
-            (s.mx != 0 && s.my != 0 &&
-             !(free_beside(from, s.mx, 0) && free_beside(from, 0, s.my)))) {
+        if (!free_at(from, s.mx, s.my) ||
+            (s.mx != 0 && s.my != 0 && !(free_at(from, s.mx, 0) && free_at(from, 0, s.my)))) {
             return false;
         }
         for (int i = 0; i < to.count; ++i) {
@@ -170,7 +158,7 @@ bool FastMoves::try_move(const BlockCells& from, Move move, BlockCells& to) {
     const TurnGeometry& turn = turn_of(from, move);
     const auto& first = from.cells[0];
     for (int k = 0; k < from.count; ++k) {
-        if (block_fit(moved(turn.tested[k], first), 0, 0, 0) != mechanics::FIT_FREE ||
+        if (!block_free(turn.tested[k], first[0], first[1], first[2]) ||
             sweep_hits_frozen(first, turn, k)) {
             continue;
         }

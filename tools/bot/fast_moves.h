@@ -46,14 +46,9 @@ class FastMoves : public MoveRules {
     // How many layers a cube in the cell can fall before the cell below it is blocked, at most
     // DROP_LIMIT.
     int fall_room(int x, int y, int layer);
-    // The largest FIT_* of the block's cubes moved by (dx, dy, dz), as the game's test gives it.
-    int16_t block_fit(const BlockCells& block, int dx, int dy, int dz);
-    bool free_at(const BlockCells& block, int dx, int dy) {
-        return block_fit(block, dx, dy, 0) == 0;
-    }
-    // free_at of a step of at most one cell on each axis, remembered for the block last asked
-    // about: the slides of one position share their one-axis steps.
-    bool free_beside(const BlockCells& block, int dx, int dy);
+    // Whether the game's test finds every cube of the block moved by (dx, dy, dz) free.
+    bool block_free(const BlockCells& block, int dx, int dy, int dz);
+    bool free_at(const BlockCells& block, int dx, int dy) { return block_free(block, dx, dy, 0); }
     // The geometry of the turn of the block's shape: worked out once a run, and the recent ones
     // found again without a look in the run's table.
     const TurnGeometry& turn_of(const BlockCells& block, Move move);
@@ -70,8 +65,6 @@ class FastMoves : public MoveRules {
     };
     static constexpr int RECENT_TURNS = 256;
     std::array<RecentTurn, RECENT_TURNS> recent_turns_{};
-    BlockCells beside_of_;
-    std::array<int8_t, 9> beside_free_{};  // by (dx + 1) * 3 + dy + 1; -1 not worked out yet
     // The block whose shape was last worked out, and its shape's part of the turns' keys.
     BlockCells shape_of_;
     uint64_t shape_bits_ = 0;
