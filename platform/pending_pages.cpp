@@ -12,7 +12,8 @@ namespace {
 // no room in the program.
 PagePixels pixels[GFX_PAGES];
 
-enum class Kind : uint8_t { rect, line, spans, text, transfer };
+// A transfer reads a page's pixels; `copied` reads a picture kept as a list (see Snapshot).
+enum class Kind : uint8_t { rect, line, spans, text, transfer, copied };
 
 // A transfer's `from` when it reads the page it is drawn on.
 constexpr uint8_t FROM_ITSELF = 255;
@@ -20,34 +21,60 @@ constexpr uint8_t FROM_ITSELF = 255;
 struct Drawing {
     Kind kind;
     uint8_t color;  // a transfer's page to read, or FROM_ITSELF
-    int16_t a;      // rect: x0 x1 y0 y1; line: x1 y1 x2 y2; spans: top, rows; text: row, col, n
+    // rect: x0 x1 y0 y1; line: x1 y1 x2 y2; spans: top, rows; text: row, col, n; copied: its
+    // snapshot
+    int16_t a;
     int16_t b;
     int16_t c;
     int16_t d;
-    uint32_t data_end;  // the size of the list's data once this drawing's part is in it
+    uint16_t snapshots_end;  // the number of the list's snapshots once this drawing's is in
+    uint32_t data_end;       // the size of the list's data once this drawing's part is in it
+};
+
+static_assert(sizeof(Drawing) == 16);
+
+struct DrawList;
+
+// The picture of a page that was black and then drawn on: the first `count` drawings of its list.
+// The part of a list that a snapshot holds is never changed.
+struct Snapshot {
+    std::shared_ptr<const DrawList> list;  // none: all black
+    size_t count;
 };
 
 struct DrawList {
     std::vector<Drawing> drawings;
     // The spans' x0, x1 pairs, the characters of texts, a transfer's rectangle and move.
     std::vector<int16_t> data;
+    std::vector<Snapshot> snapshots;
+    // Changes whenever drawings are taken off, so that a list and its first n drawings are known
+    // again by the two numbers; unique across lists.
+    uint64_t version;
 };
 
 // A page whose list grows past these has it carried out, so that memory stays bounded.
 constexpr size_t MOST_DRAWINGS = 1 << 14;
 constexpr size_t MOST_DATA = 1 << 18;
+constexpr size_t MOST_SNAPSHOTS = 64;
 
 constexpr int BLACK = -1;
 
 struct Page {
     int base;  // the pixels the page starts from: its own, the other page's, or BLACK
     std::shared_ptr<DrawList> list;
-    size_t count = 0;          // the list's first `count` drawings are this page's
-    bool reads_other = false;  // a transfer of the list reads the other page's pixels
+    size_t count = 0;            // the list's first `count` drawings are this page's
+    bool reads_other = false;    // a transfer of the list reads the other page's pixels
+    bool has_snapshots = false;  // the list reads a snapshot
 };
 
-Page pages[GFX_PAGES] = {{0, nullptr, 0, false}, {1, nullptr, 0, false}};
-std::shared_ptr<DrawList> spare;  // an emptied list kept for its memory
+Page pages[GFX_PAGES] = {{0, nullptr, 0, false, false}, {1, nullptr, 0, false, false}};
+uint64_t last_version = 0;
+
+// Lists no longer held, kept for their memory (plain pointers, so that nothing is left to do at
+// the program's end).
+constexpr int KEPT_LISTS = 8;
+DrawList* kept_lists[KEPT_LISTS];
+int kept_count = 0;
 
 int index_of(int16_t page) {
     return page == 1 ? 1 : 0;
@@ -57,34 +84,56 @@ int16_t narrow(int value) {
     return static_cast<int16_t>(value);
 }
 
-std::shared_ptr<DrawList> fresh_list() {
-    if (spare) {
-        return std::move(spare);
+void keep_or_delete(DrawList* list) {
+    list->snapshots.clear();  // lets go of the lists it holds
+    if (kept_count < KEPT_LISTS) {
+        kept_lists[kept_count++] = list;
+    } else {
+        delete list;
     }
-    return std::make_shared<DrawList>();
+}
+
+std::shared_ptr<DrawList> fresh_list() {
+    DrawList* list = kept_count > 0 ? kept_lists[--kept_count] : new DrawList{};
+    list->drawings.clear();
+    list->data.clear();
+    list->version = ++last_version;
+    return std::shared_ptr<DrawList>(list, keep_or_delete);
 }
 
 uint32_t data_end(const DrawList& list, size_t count) {
     return count == 0 ? 0 : list.drawings[count - 1].data_end;
 }
 
-void drop_list(Page& page) {
-    if (page.list && page.list.use_count() == 1) {
-        page.list->drawings.clear();
-        page.list->data.clear();
-        spare = std::move(page.list);
+uint16_t snapshots_end(const DrawList& list, size_t count) {
+    return count == 0 ? 0 : list.drawings[count - 1].snapshots_end;
+}
+
+// Keeps the list's first `count` drawings.
+void truncate(DrawList& list, size_t count) {
+    if (count == list.drawings.size()) {
+        return;
     }
+    list.data.resize(data_end(list, count));
+    list.snapshots.resize(snapshots_end(list, count));
+    list.drawings.resize(count);
+    list.version = ++last_version;
+}
+
+void drop_list(Page& page) {
     page.list.reset();
     page.count = 0;
     page.reads_other = false;
+    page.has_snapshots = false;
 }
 
 PageRect transfer_rect(const int16_t* data) {
     return PageRect{data[0], data[1], data[2], data[3]};
 }
 
-void carry_out(int p, const DrawList& list, size_t count) {
-    PagePixels& page = pixels[p];
+const PagePixels& snapshot_picture(const Snapshot& snapshot);
+
+void carry_out(PagePixels& page, const DrawList& list, size_t count) {
     uint32_t at = 0;
     for (size_t i = 0; i < count; ++i) {
         const Drawing& d = list.drawings[i];
@@ -110,9 +159,34 @@ void carry_out(int p, const DrawList& list, size_t count) {
                 raster_transfer(d.color == FROM_ITSELF ? page : pixels[d.color], page,
                                 transfer_rect(data), data[4], data[5]);
                 break;
+            case Kind::copied:
+                raster_transfer(snapshot_picture(list.snapshots[static_cast<size_t>(d.a)]), page,
+                                transfer_rect(data), data[4], data[5]);
+                break;
         }
         at = d.data_end;
     }
+}
+
+// The snapshot drawn out, in a page of its own; the last one drawn is kept for the next that asks.
+// (A snapshot's drawings read neither other pixels nor other snapshots.)
+const PagePixels& snapshot_picture(const Snapshot& snapshot) {
+    static PagePixels picture;
+    static bool drawn = false;
+    static uint64_t drawn_version = 0;  // 0: all black
+    static size_t drawn_count = 0;
+    const uint64_t version = snapshot.list ? snapshot.list->version : 0;
+    const size_t count = snapshot.list ? snapshot.count : 0;
+    if (!drawn || version != drawn_version || count != drawn_count) {
+        std::memset(picture, 0, sizeof picture);
+        if (count > 0) {
+            carry_out(picture, *snapshot.list, count);
+        }
+        drawn = true;
+        drawn_version = version;
+        drawn_count = count;
+    }
+    return picture;
 }
 
 void settle(int p);
@@ -140,35 +214,50 @@ void settle(int p) {
         std::memcpy(pixels[p], pixels[page.base], sizeof(PagePixels));
     }
     if (page.count > 0) {
-        carry_out(p, *page.list, page.count);
+        carry_out(pixels[p], *page.list, page.count);
     }
     page.base = p;
     drop_list(page);
+}
+
+// Whether the page's list is held by more than the pages drawn from it (by a snapshot).
+bool held_elsewhere(const Page& page) {
+    const long holders = page.list == pages[0].list ? 1 : 0;
+    return page.list.use_count() > holders + (page.list == pages[1].list ? 1 : 0);
+}
+
+// The page takes a copy of its part of its list.
+void own_copy(Page& page) {
+    std::shared_ptr<DrawList> own = fresh_list();
+    const DrawList& shared = *page.list;
+    own->drawings.assign(shared.drawings.begin(),
+                         shared.drawings.begin() + static_cast<long>(page.count));
+    own->data.assign(shared.data.begin(), shared.data.begin() + data_end(shared, page.count));
+    own->snapshots.assign(shared.snapshots.begin(),
+                          shared.snapshots.begin() + snapshots_end(shared, page.count));
+    page.list = std::move(own);
 }
 
 // The page's own part of its list, ready for one more drawing with n values of data.
 DrawList& list_for_drawing(int p, size_t n) {
     Page& page = pages[p];
     const Page& other = pages[1 - p];
-    if (page.list && page.list->drawings.size() == page.count &&
-        page.list->drawings.size() < MOST_DRAWINGS && page.list->data.size() + n <= MOST_DATA) {
+    const auto room = [&] {
+        return page.list->drawings.size() < MOST_DRAWINGS &&
+               page.list->data.size() + n <= MOST_DATA &&
+               page.list->snapshots.size() < MOST_SNAPSHOTS;
+    };
+    if (page.list && page.list->drawings.size() == page.count && room()) {
         return *page.list;  // the page's part is the whole list, and there is room
     }
-    if (page.list && page.list == other.list && other.count > page.count) {
-        // The other page drew on past this page's part of their list: this page takes a copy.
-        std::shared_ptr<DrawList> own = fresh_list();
-        own->drawings.assign(page.list->drawings.begin(),
-                             page.list->drawings.begin() + static_cast<long>(page.count));
-        own->data.assign(page.list->data.begin(),
-                         page.list->data.begin() + data_end(*page.list, page.count));
-        page.list = std::move(own);
+    if (page.list &&
+        ((page.list == other.list && other.count > page.count) || held_elsewhere(page))) {
+        own_copy(page);  // another holder uses the list past this page's part
     } else if (page.list) {
         // What lies past this page's part (drawn by a page that has moved on) belongs to no one.
-        page.list->data.resize(data_end(*page.list, page.count));
-        page.list->drawings.resize(page.count);
+        truncate(*page.list, page.count);
     }
-    if (page.list &&
-        (page.list->drawings.size() >= MOST_DRAWINGS || page.list->data.size() + n > MOST_DATA)) {
+    if (page.list && !room()) {
         settle(p);
     }
     if (!page.list) {
@@ -177,10 +266,18 @@ DrawList& list_for_drawing(int p, size_t n) {
     return *page.list;
 }
 
-void add(int p, Drawing drawing, const int16_t* data, size_t n) {
+// Adds the drawing to the page's list, with n values of data and, for a copied picture, its
+// snapshot.
+void add(int p, Drawing drawing, const int16_t* data, size_t n,
+         const Snapshot* snapshot = nullptr) {
     DrawList& list = list_for_drawing(p, n);
+    if (snapshot != nullptr) {
+        drawing.a = narrow(static_cast<int>(list.snapshots.size()));
+        list.snapshots.push_back(*snapshot);
+    }
     list.data.insert(list.data.end(), data, data + n);
     drawing.data_end = static_cast<uint32_t>(list.data.size());
+    drawing.snapshots_end = static_cast<uint16_t>(list.snapshots.size());
     list.drawings.push_back(drawing);
     pages[p].count = list.drawings.size();
 }
@@ -215,7 +312,8 @@ bool drawn_inside(const Drawing& d, const int16_t* data, const PageRect& r) {
             return d.b + d.c <= INT16_MAX &&
                    inside(r, left, left + d.c * GFX_CHAR_WIDTH - 1, top, top + GFX_CHAR_HEIGHT - 1);
         }
-        case Kind::transfer: {
+        case Kind::transfer:
+        case Kind::copied: {
             const PageRect moved = transfer_rect(data);
             return inside(r, moved.x0 + data[4], moved.x1 + data[4], moved.y0 + data[5],
                           moved.y1 + data[5]);
@@ -225,10 +323,10 @@ bool drawn_inside(const Drawing& d, const int16_t* data, const PageRect& r) {
 }
 
 // Drops the page's last drawings while the rectangle covers them, down to what the other page
-// shares of the list.
+// shares of the list; the page's list is its own part (list_for_drawing).
 void drop_covered_tail(int p, const PageRect& covered) {
     Page& page = pages[p];
-    if (!page.list) {
+    if (!page.list || held_elsewhere(page)) {
         return;
     }
     const Page& other = pages[1 - p];
@@ -242,11 +340,7 @@ void drop_covered_tail(int p, const PageRect& covered) {
         }
         --count;
     }
-    if (count == page.count) {
-        return;
-    }
-    list.drawings.resize(count);
-    list.data.resize(data_end(list, count));
+    truncate(list, count);
     page.count = count;
 }
 
@@ -292,20 +386,23 @@ void page_copy(int16_t source, int16_t dest) {
     pages[d].base = pages[s].base;
     pages[d].list = pages[s].list;
     pages[d].count = pages[s].count;
+    pages[d].has_snapshots = pages[s].has_snapshots;
 }
 
 void page_draw_rect(int16_t page, int x0, int x1, int y0, int y1, uint8_t color) {
     add(index_of(page),
-        Drawing{Kind::rect, color, narrow(x0), narrow(x1), narrow(y0), narrow(y1), 0}, nullptr, 0);
+        Drawing{Kind::rect, color, narrow(x0), narrow(x1), narrow(y0), narrow(y1), 0, 0}, nullptr,
+        0);
 }
 
 void page_draw_line(int16_t page, int x1, int y1, int x2, int y2, uint8_t color) {
     add(index_of(page),
-        Drawing{Kind::line, color, narrow(x1), narrow(y1), narrow(x2), narrow(y2), 0}, nullptr, 0);
+        Drawing{Kind::line, color, narrow(x1), narrow(y1), narrow(x2), narrow(y2), 0, 0}, nullptr,
+        0);
 }
 
 void page_draw_spans(int16_t page, int top, int rows, const int16_t* spans, uint8_t color) {
-    add(index_of(page), Drawing{Kind::spans, color, narrow(top), narrow(rows), 0, 0, 0}, spans,
+    add(index_of(page), Drawing{Kind::spans, color, narrow(top), narrow(rows), 0, 0, 0, 0}, spans,
         2 * static_cast<size_t>(rows));
 }
 
@@ -317,28 +414,38 @@ void page_draw_text(int16_t page, int16_t row, int16_t col, const char* text, in
         for (int16_t k = 0; k < part; ++k) {
             codes[k] = static_cast<uint8_t>(text[from + k]);
         }
-        add(index_of(page), Drawing{Kind::text, color, row, narrow(col + from), part, 0, 0}, codes,
-            static_cast<size_t>(part));
+        add(index_of(page), Drawing{Kind::text, color, row, narrow(col + from), part, 0, 0, 0},
+            codes, static_cast<size_t>(part));
     }
 }
 
 void page_transfer(int16_t source, int16_t dest, const PageRect& rect, int dx, int dy) {
     const int s = index_of(source);
     const int d = index_of(dest);
-    if (s != d) {
-        settle(s);  // its pixels are kept as they stand until the destination is carried out
-    }
     const int16_t data[6] = {narrow(rect.x0), narrow(rect.x1), narrow(rect.y0),
                              narrow(rect.y1), narrow(dx),      narrow(dy)};
-    if (s != d) {
-        // What the transfer covers of the destination is never seen (on the same page, the
-        // rectangle it reads may overlap it).
-        list_for_drawing(d, 6);
-        drop_covered_tail(d, PageRect{rect.x0 + dx, rect.x1 + dx, rect.y0 + dy, rect.y1 + dy});
+    if (s == d) {
+        add(d, Drawing{Kind::transfer, FROM_ITSELF, 0, 0, 0, 0, 0, 0}, data, 6);
+        return;
     }
-    add(d, Drawing{Kind::transfer, s == d ? FROM_ITSELF : static_cast<uint8_t>(s), 0, 0, 0, 0, 0},
-        data, 6);
-    if (s != d) {
-        pages[d].reads_other = true;
+    const Page& from = pages[s];
+    const auto keep_source = [&] {
+        return from.base == BLACK && !from.reads_other && !from.has_snapshots;
+    };
+    if (keep_source() && pages[d].list && pages[d].list == from.list) {
+        own_copy(pages[d]);  // a list never holds a snapshot of itself
     }
+    // What the transfer covers of the destination is never seen.
+    list_for_drawing(d, 6);
+    drop_covered_tail(d, PageRect{rect.x0 + dx, rect.x1 + dx, rect.y0 + dy, rect.y1 + dy});
+    if (keep_source()) {  // asked again: making room on the destination may have settled it
+        // A black page drawn on: the destination keeps its list as it stands now.
+        const Snapshot snapshot{from.list, from.count};
+        add(d, Drawing{Kind::copied, 0, 0, 0, 0, 0, 0, 0}, data, 6, &snapshot);
+        pages[d].has_snapshots = true;
+        return;
+    }
+    settle(s);  // its pixels are kept as they stand until the destination is carried out
+    add(d, Drawing{Kind::transfer, static_cast<uint8_t>(s), 0, 0, 0, 0, 0, 0}, data, 6);
+    pages[d].reads_other = true;
 }

@@ -115,11 +115,11 @@ TEST_F(PendingPages, EndAsIfDrawnAtOnce) {
     uint8_t work[4 * GFX_HEIGHT];
     // Short runs read often; the last one long enough that the pages' lists are carried out as
     // they grow, unread.
-    for (int run = 0; run < 120; ++run) {
+    for (int run = 0; run < 240; ++run) {
         AtOnce at_once;
         gfx_set_mode(GFX_MODE_EGA_16);  // both pages black
-        const int steps = run == 119 ? 40000 : 200;
-        const unsigned read_one_in = run == 119 ? 100000 : 1 + run % 20;
+        const int steps = run == 239 ? 40000 : 200;
+        const unsigned read_one_in = run == 239 ? 100000 : 1 + run % 40;
         for (int step = 0; step < steps; ++step) {
             const int16_t page = static_cast<int16_t>(random() % 2);
             const int color = between(0, 15);
@@ -181,7 +181,7 @@ TEST_F(PendingPages, EndAsIfDrawnAtOnce) {
                     break;
                 }
                 case 6:
-                    if (random() % 4 == 0) {
+                    if (random() % 2 == 0) {
                         gfx_erase();
                         at_once.pages[page].assign(PIXELS, 0);
                     } else {
