@@ -82,12 +82,6 @@ BlockCells shifted(const BlockCells& block, int dx, int dy, int dz) {
     return moved;
 }
 
-struct Slide {
-    int mx;
-    int my;
-};
-constexpr Slide SLIDES[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
-
 struct Turn {
     Axis axis;
     int16_t direction;

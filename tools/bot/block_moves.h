@@ -43,6 +43,15 @@ enum class Move : uint8_t {
 constexpr int MOVE_KINDS = 15;
 constexpr int STEERING_MOVES = 14;  // every move but the drop
 
+// The first eight moves are slides, each one cell across the floor (a diagonal both ways).
+constexpr int SLIDE_MOVES = 8;
+struct Slide {
+    int mx;
+    int my;
+};
+constexpr Slide SLIDES[SLIDE_MOVES] = {{1, 0}, {-1, 0}, {0, 1},   {0, -1},
+                                       {1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+
 // The falling block of the game now, read through the game's own mapping of cubes to cells.
 BlockCells falling_block_cells();
 

@@ -11,12 +11,6 @@ namespace bot {
 
 namespace {
 
-struct Slide {
-    int mx;
-    int my;
-};
-constexpr Slide SLIDES[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
-
 // A shape (the offsets of its cubes from the first, in order): 4 bits a coordinate, the count
 // last. The key of one of its turns adds the move.
 uint64_t shape_bits(const BlockCells& block) {

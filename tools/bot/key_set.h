@@ -20,6 +20,19 @@ class KeySet {
         }
     }
 
+    bool contains(uint64_t key) const {
+        if (keys_.empty()) {
+            return false;
+        }
+        const size_t mask = keys_.size() - 1;
+        for (size_t at = spread(key) & mask; marks_[at] == generation_; at = (at + 1) & mask) {
+            if (keys_[at] == key) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     // True when the key was not in the set (it is now).
     bool insert(uint64_t key) {
         if (2 * (size_ + 1) > keys_.size()) {

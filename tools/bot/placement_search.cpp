@@ -84,6 +84,20 @@ Placement search(Rules& rules, const PitCells& pit, const BlockCells& start,
         for (int m = 0; m < STEERING_MOVES; ++m) {
             const Move move = static_cast<Move>(m);
             BlockCells next;
+            if (m < SLIDE_MOVES) {
+                // A slide can only take the block one cell over: a place met before needs no test.
+                BlockCells over = here;
+                for (int i = 0; i < over.count; ++i) {
+                    over.cells[i][0] = static_cast<int8_t>(over.cells[i][0] + SLIDES[m].mx);
+                    over.cells[i][1] = static_cast<int8_t>(over.cells[i][1] + SLIDES[m].my);
+                }
+                const uint64_t key = cells_key(over);
+                if (!seen.contains(key) && rules.try_move(here, move, next) &&
+                    seen.insert(next == over ? key : cells_key(next))) {
+                    nodes.push_back(Node{next, static_cast<int>(at), move});
+                }
+                continue;
+            }
             if (rules.try_move(here, move, next) && seen.insert(cells_key(next))) {
                 nodes.push_back(Node{next, static_cast<int>(at), move});
             }
