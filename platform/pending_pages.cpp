@@ -133,9 +133,10 @@ PageRect transfer_rect(const int16_t* data) {
 
 const PagePixels& snapshot_picture(const Snapshot& snapshot);
 
-void carry_out(PagePixels& page, const DrawList& list, size_t count) {
-    uint32_t at = 0;
-    for (size_t i = 0; i < count; ++i) {
+// Carries out the list's drawings from `first` to `count` on the page.
+void carry_out(PagePixels& page, const DrawList& list, size_t first, size_t count) {
+    uint32_t at = data_end(list, first);
+    for (size_t i = first; i < count; ++i) {
         const Drawing& d = list.drawings[i];
         const int16_t* data = list.data.data() + at;
         switch (d.kind) {
@@ -180,7 +181,7 @@ const PagePixels& snapshot_picture(const Snapshot& snapshot) {
     if (!drawn || version != drawn_version || count != drawn_count) {
         std::memset(picture, 0, sizeof picture);
         if (count > 0) {
-            carry_out(picture, *snapshot.list, count);
+            carry_out(picture, *snapshot.list, 0, count);
         }
         drawn = true;
         drawn_version = version;
@@ -208,13 +209,23 @@ void settle(int p) {
         return;
     }
     free_dependent(p);
-    if (page.base == BLACK) {
+    const Page& other = pages[1 - p];
+    size_t first = 0;
+    if (page.base == BLACK && other.base == BLACK && other.list == page.list && other.count > 0 &&
+        other.count < page.count && !page.reads_other) {
+        // The other page's picture is the first part of this one's (as when this page is a copy
+        // of it drawn on): drawn out once there and copied. (Strictly the first part, so that the
+        // other page never comes back here.)
+        first = other.count;
+        settle(1 - p);
+        std::memcpy(pixels[p], pixels[1 - p], sizeof(PagePixels));
+    } else if (page.base == BLACK) {
         std::memset(pixels[p], 0, sizeof(PagePixels));
     } else if (page.base != p) {
         std::memcpy(pixels[p], pixels[page.base], sizeof(PagePixels));
     }
-    if (page.count > 0) {
-        carry_out(pixels[p], *page.list, page.count);
+    if (page.count > first) {
+        carry_out(pixels[p], *page.list, first, page.count);
     }
     page.base = p;
     drop_list(page);
