@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The worst repaint of the pit area beside the cheapest whole-page operation.
+// The worst repaint of the pit area beside the cheapest whole-page operation, each carried out on
+// the page (drawing waits in a list until the page is read).
 #include <benchmark/benchmark.h>
 
 #include "platform/headless/headless_backend.h"
 #include "platform/kit.h"
 #include "platform/kit_reset.h"
+#include "platform/screen_pages.h"
 #include "render/cube_painter.h"
 #include "render/game_screen.h"
 #include "shell/main_loop.h"
@@ -42,6 +44,7 @@ void BM_RepaintBusyPit(benchmark::State& state) {
     for (auto _ : state) {
         render::draw_game_screen();
         render::paint_cubes(render::PAINT_ALL);
+        benchmark::DoNotOptimize(page_pixels(1)[0][0]);
     }
 }
 BENCHMARK(BM_RepaintBusyPit)->Unit(benchmark::kMicrosecond);
@@ -51,6 +54,7 @@ void BM_ErasePage(benchmark::State& state) {
     enter_game_mode();
     for (auto _ : state) {
         gfx_erase();
+        benchmark::DoNotOptimize(page_pixels(1)[0][0]);
     }
 }
 BENCHMARK(BM_ErasePage)->Unit(benchmark::kMicrosecond);
