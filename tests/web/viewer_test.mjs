@@ -121,6 +121,9 @@ async function main() {
     'The replay has ended. Enter starts the game.', { timeout: 20000 })
     .catch(() => fail('a pause beyond the end did not end the replay'));
   await expectPicture(page, at(DEMO_LAST_KEY_US), 'a pause beyond the end: the last picture');
+  if (!await page.$eval('#viewer', (box) => box.hidden)) {
+    fail('the viewer\'s buttons still show after the replay has ended');
+  }
   if (problems.length > 0) {
     fail(problems.join('\n'));
   }

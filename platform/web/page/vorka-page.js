@@ -47,6 +47,7 @@ function refusal(said) {
 function ended(code, said) {
   endedCode = code;
   picture.keep();
+  viewer.show(false); // the replay is over: nothing is left to watch at another pace
   say(!replaying ? 'Vorka has ended. Enter starts it again.'
     : code === 2 ? `The replay cannot be read${refusal(said)}. Enter starts the game.`
       : code === 3 ? 'The replay ends in another state than recorded. Enter starts the game.'
