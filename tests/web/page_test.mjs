@@ -9,7 +9,7 @@ import { spawn, spawnSync } from 'node:child_process';
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
 import path from 'node:path';
-import { expectSharpLook } from './picture_look.mjs';
+import { expectSharpLook, expectWholeInSmallerBuffer } from './picture_look.mjs';
 import {
   CLOCK, cleanups, expectPicture, fail, freePort, nativeSnapshot, pictureBytes, press, runTest,
   scoreFileWithName, scratch, serve, storedScoreFile,
@@ -653,6 +653,7 @@ async function main() {
   for (const gl of [false, true]) {
     await expectSharpLook(browser, url, menu, LOOK_SIZES, gl);
   }
+  await expectWholeInSmallerBuffer(browser, url, menu);
 
   // The page can be installed, and once visited it plays with no network: its server gone, a
   // reload shows the title again.

@@ -66,26 +66,32 @@ async function shownPicture(page) {
   return { place, rgb: rgb.stdout };
 }
 
-// Opens the page at each size and compares what it shows with the computed look; gl: the page
-// believes the GPU draws its WebGL (the test's is a software one, which the page would leave).
+// A page of its own at a size, showing the expected picture; gl: the page believes the GPU draws
+// its WebGL (the test's is a software one, which the page would leave for its 2D view).
+async function pageShowing(browser, url, expectedPicture, [width, height, ratio], gl) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  if (gl) {
+    await page.evaluateOnNewDocument(() => {
+      const getParameter = WebGLRenderingContext.prototype.getParameter;
+      WebGLRenderingContext.prototype.getParameter = function (name) {
+        return name === 0x9246 ? 'a GPU of the test' : getParameter.call(this, name); // UNMASKED_RENDERER_WEBGL
+      };
+    });
+  }
+  await page.setViewport({ width, height, deviceScaleFactor: ratio });
+  await page.goto(url);
+  for (let i = 0; i < 100 && !Buffer.from(await pictureBytes(page)).equals(expectedPicture); ++i) {
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  return { context, page };
+}
+
+// Opens the page at each size and compares what it shows with the computed look.
 export async function expectSharpLook(browser, url, expectedPicture, sizes, gl) {
   for (const [width, height, ratio] of sizes) {
-    const context = await browser.createBrowserContext();
-    const page = await context.newPage();
-    if (gl) {
-      await page.evaluateOnNewDocument(() => {
-        const getParameter = WebGLRenderingContext.prototype.getParameter;
-        WebGLRenderingContext.prototype.getParameter = function (name) {
-          return name === 0x9246 ? 'a GPU of the test' : getParameter.call(this, name); // UNMASKED_RENDERER_WEBGL
-        };
-      });
-    }
-    await page.setViewport({ width, height, deviceScaleFactor: ratio });
-    await page.goto(url);
+    const { context, page } = await pageShowing(browser, url, expectedPicture, [width, height, ratio], gl);
     const what = `the picture at ${width} x ${height} at ratio ${ratio} (${gl ? 'WebGL' : '2D'})`;
-    for (let i = 0; i < 100 && !Buffer.from(await pictureBytes(page)).equals(expectedPicture); ++i) {
-      await new Promise((resolve) => setTimeout(resolve, 100));
-    }
     const drawnBy = await page.evaluate(() => (document.getElementById('view')
       .getContext('webgl') ? 'WebGL' : '2D'));
     if (drawnBy !== (gl ? 'WebGL' : '2D')) {
@@ -112,4 +118,33 @@ export async function expectSharpLook(browser, url, expectedPicture, sizes, gl) 
       `the sharp look (${mean.toFixed(3)} on average)`);
     await context.close();
   }
+}
+
+// A canvas larger than WebGL can draw gets a smaller drawing buffer: the whole picture is drawn to
+// it, each picture pixel's centre in its colour (read back from the buffer, not a screenshot).
+export async function expectWholeInSmallerBuffer(browser, url, expectedPicture) {
+  const { context, page } = await pageShowing(browser, url, expectedPicture, [4600, 3600, 2], true);
+  const drawn = await page.evaluate((picture) => {
+    const view = document.getElementById('view');
+    const gl = view.getContext('webgl');
+    const across = gl.drawingBufferWidth;
+    const down = gl.drawingBufferHeight;
+    let wrong = 0;
+    for (let y = 5; y < 350; y += 10) {
+      for (let x = 5; x < 640; x += 10) {
+        const pixel = new Uint8Array(4);
+        gl.readPixels(Math.floor(((x + 0.5) * across) / 640),
+          down - 1 - Math.floor(((y + 0.5) * down) / 350), 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+        const i = (y * 640 + x) * 4;
+        wrong += pixel.slice(0, 3).some((value, c) => value !== picture[i + c]) ? 1 : 0;
+      }
+    }
+    return { canvas: [view.width, view.height], buffer: [across, down], wrong };
+  }, Array.from(expectedPicture));
+  if (drawn.buffer[0] >= drawn.canvas[0] || drawn.wrong > 0) {
+    fail(`the WebGL view's drawing buffer: ${JSON.stringify(drawn)}`);
+  }
+  console.log(`ok: the whole picture in a drawing buffer of ${drawn.buffer.join(' x ')} for a ` +
+    `canvas of ${drawn.canvas.join(' x ')}`);
+  await context.close();
 }

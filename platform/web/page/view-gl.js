@@ -112,12 +112,13 @@ export function createGlView(view, width, height, picture) {
   // Draws only the canvas's part that shows the box of the picture, with the pixel beyond each
   // side that smoothing reaches.
   function scissor(box) {
-    const left = Math.max(0, Math.floor((box.x * view.width) / width) - 1);
-    const right = Math.min(view.width, Math.ceil(((box.x + box.width) * view.width) / width) + 1);
-    const top = Math.max(0, Math.floor((box.y * view.height) / height) - 1);
-    const bottom = Math.min(view.height,
-      Math.ceil(((box.y + box.height) * view.height) / height) + 1);
-    gl.scissor(left, view.height - bottom, right - left, bottom - top);
+    const across = gl.drawingBufferWidth;
+    const down = gl.drawingBufferHeight;
+    const left = Math.max(0, Math.floor((box.x * across) / width) - 1);
+    const right = Math.min(across, Math.ceil(((box.x + box.width) * across) / width) + 1);
+    const top = Math.max(0, Math.floor((box.y * down) / height) - 1);
+    const bottom = Math.min(down, Math.ceil(((box.y + box.height) * down) / height) + 1);
+    gl.scissor(left, down - bottom, right - left, bottom - top);
   }
 
   function draw(box, screenOn) {
@@ -139,9 +140,13 @@ export function createGlView(view, width, height, picture) {
       view.width = canvasWidth;
       view.height = canvasHeight;
     }
+    // A browser may give a canvas larger than it can draw a smaller drawing buffer, which it
+    // then shows enlarged: the picture is drawn to the buffer's size.
     if (!lost) {
-      gl.viewport(0, 0, canvasWidth, canvasHeight);
-      gl.uniform2f(drawing.scale, Math.ceil(canvasWidth / width), Math.ceil(canvasHeight / height));
+      const across = gl.drawingBufferWidth;
+      const down = gl.drawingBufferHeight;
+      gl.viewport(0, 0, across, down);
+      gl.uniform2f(drawing.scale, Math.ceil(across / width), Math.ceil(down / height));
     }
   }
 
