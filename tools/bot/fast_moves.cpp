@@ -2,7 +2,6 @@
 #include "tools/bot/fast_moves.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "mechanics/placement.h"
 #include "state/pit.h"
@@ -24,12 +23,6 @@ uint64_t shape_bits(const BlockCells& block) {
     return key << 3 | static_cast<uint64_t>(block.count);
 }
 
-// Turn geometry depends on the shape alone, so it is kept for the whole run.
-std::unordered_map<uint64_t, TurnGeometry>& turn_geometries() {
-    static std::unordered_map<uint64_t, TurnGeometry> known;
-    return known;
-}
-
 BlockCells moved(const BlockCells& relative, const std::array<int8_t, 3>& first) {
     BlockCells block = relative;
     for (int i = 0; i < block.count; ++i) {
@@ -42,7 +35,19 @@ BlockCells moved(const BlockCells& relative, const std::array<int8_t, 3>& first)
 
 }  // namespace
 
-FastMoves::FastMoves(MoveTrial& trial, const PitCells& pit) : trial_(trial), pit_(pit) {
+// Turn geometry depends on the shape alone, so it is kept for the whole run.
+std::unordered_map<uint64_t, FastMoves::KnownTurn>& FastMoves::known_turns() {
+    static std::unordered_map<uint64_t, KnownTurn> known;
+    return known;
+}
+
+FastMoves::FastMoves(MoveTrial& trial, const PitCells& pit)
+    : trial_(trial), pit_(pit), top_frozen_layer_(pit.depth) {
+    for (int layer = std::min(pit.depth, state::PIT_LAYERS) - 1; layer >= 0; --layer) {
+        if (pit.layers[layer] != 0) {
+            top_frozen_layer_ = layer;
+        }
+    }
     fits_.fill(-1);
     rooms_.fill(-1);
 }
@@ -87,8 +92,12 @@ bool FastMoves::block_free(const BlockCells& block, int dx, int dy, int dz) {
 }
 
 // As the game's sweep check: the marks in the grid, in the layers in play, on frozen cubes.
-bool FastMoves::sweep_hits_frozen(const std::array<int8_t, 3>& first, const TurnGeometry& turn,
+bool FastMoves::sweep_hits_frozen(const std::array<int8_t, 3>& first, const KnownTurn& known,
                                   int k) const {
+    if (known.deepest_swept[k] + first[2] < top_frozen_layer_) {
+        return false;
+    }
+    const TurnGeometry& turn = known.geometry;
     for (int i = 0; i < turn.swept_count[k]; ++i) {
         const int x = turn.swept[k][i][0] + first[0];
         const int y = turn.swept[k][i][1] + first[1];
@@ -103,22 +112,57 @@ bool FastMoves::sweep_hits_frozen(const std::array<int8_t, 3>& first, const Turn
     return false;
 }
 
-const TurnGeometry& FastMoves::turn_of(const BlockCells& block, Move move) {
+const FastMoves::KnownTurn& FastMoves::turn_of(const BlockCells& block, Move move) {
     if (!(block == shape_of_)) {
         shape_of_ = block;
-        shape_bits_ = shape_bits(block);
+        const uint64_t bits = shape_bits(block);
+        if (bits != shape_bits_) {
+            shape_bits_ = bits;
+            shape_turns_.fill(nullptr);
+        }
+    }
+    const KnownTurn*& turn = shape_turns_[static_cast<int>(move) - SLIDE_MOVES];
+    if (turn != nullptr) {
+        return *turn;
     }
     const uint64_t key = shape_bits_ << 4 | static_cast<uint64_t>(move);
     RecentTurn& recent = recent_turns_[(key ^ key >> 17 ^ key >> 34) % RECENT_TURNS];
-    if (recent.turn != nullptr && recent.key == key) {
-        return *recent.turn;
+    if (recent.turn == nullptr || recent.key != key) {
+        auto found = known_turns().find(key);
+        if (found == known_turns().end()) {
+            KnownTurn known{trial_.turn_geometry(block, move), {}};
+            for (int k = 0; k < known.geometry.count; ++k) {
+                known.deepest_swept[k] = -1000;  // no marks: above every layer
+                for (int i = 0; i < known.geometry.swept_count[k]; ++i) {
+                    known.deepest_swept[k] =
+                        std::max(known.deepest_swept[k], int{known.geometry.swept[k][i][2]});
+                }
+            }
+            found = known_turns().emplace(key, known).first;
+        }
+        recent = RecentTurn{key, &found->second};  // an element of the map stays where it is
     }
-    auto found = turn_geometries().find(key);
-    if (found == turn_geometries().end()) {
-        found = turn_geometries().emplace(key, trial_.turn_geometry(block, move)).first;
+    turn = recent.turn;
+    return *turn;
+}
+
+bool FastMoves::straight_free(const BlockCells& block, int dx, int dy) {
+    if (!(block == straights_of_)) {
+        straights_of_ = block;
+        straights_known_ = 0;
     }
-    recent = RecentTurn{key, &found->second};  // an element of the map stays where it is
-    return found->second;
+    // The slides' order: right, left, down, up.
+    const int slide = dx > 0 ? 0 : dx < 0 ? 1 : dy > 0 ? 2 : 3;
+    const auto bit = static_cast<uint8_t>(1 << slide);
+    if ((straights_known_ & bit) == 0) {
+        straights_known_ |= bit;
+        if (free_at(block, dx, dy)) {
+            straights_free_ |= bit;
+        } else {
+            straights_free_ &= static_cast<uint8_t>(~bit);
+        }
+    }
+    return (straights_free_ & bit) != 0;
 }
 
 bool FastMoves::try_move(const BlockCells& from, Move move, BlockCells& to) {
@@ -139,8 +183,12 @@ bool FastMoves::try_move(const BlockCells& from, Move move, BlockCells& to) {
     }
     if (index < 8) {
         const Slide s = SLIDES[index];
-        if (!free_at(from, s.mx, s.my) ||
-            (s.mx != 0 && s.my != 0 && !(free_at(from, s.mx, 0) && free_at(from, 0, s.my)))) {
+        // A diagonal needs both straight steps and its own cell free.
+        const bool free = s.mx == 0 || s.my == 0
+                              ? straight_free(from, s.mx, s.my)
+                              : straight_free(from, s.mx, 0) && straight_free(from, 0, s.my) &&
+                                    free_at(from, s.mx, s.my);
+        if (!free) {
             return false;
         }
         for (int i = 0; i < to.count; ++i) {
@@ -149,11 +197,12 @@ bool FastMoves::try_move(const BlockCells& from, Move move, BlockCells& to) {
         }
         return true;
     }
-    const TurnGeometry& turn = turn_of(from, move);
+    const KnownTurn& known = turn_of(from, move);
+    const TurnGeometry& turn = known.geometry;
     const auto& first = from.cells[0];
     for (int k = 0; k < from.count; ++k) {
         if (!block_free(turn.tested[k], first[0], first[1], first[2]) ||
-            sweep_hits_frozen(first, turn, k)) {
+            sweep_hits_frozen(first, known, k)) {
             continue;
         }
         to = moved(turn.turned[k], first);

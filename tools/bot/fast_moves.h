@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <unordered_map>
 
 #include "tools/bot/block_moves.h"
 #include "tools/bot/pit_evaluation.h"
@@ -49,25 +50,43 @@ class FastMoves : public MoveRules {
     // Whether the game's test finds every cube of the block moved by (dx, dy, dz) free.
     bool block_free(const BlockCells& block, int dx, int dy, int dz);
     bool free_at(const BlockCells& block, int dx, int dy) { return block_free(block, dx, dy, 0); }
+    // Whether the block slid one cell along x (dx -1 or 1) or y (dy) is free. A search tries all
+    // eight slides of a position one after the other, and a diagonal asks for both of its
+    // straight steps, so the four answers for the last block asked are kept.
+    bool straight_free(const BlockCells& block, int dx, int dy);
+    // A turn's geometry with, for each pivot, the deepest layer its sweep marks (relative, as
+    // the geometry's cells are): a sweep wholly above the pit's top frozen cube hits none.
+    struct KnownTurn {
+        TurnGeometry geometry;
+        std::array<int, 5> deepest_swept{};
+    };
+    static std::unordered_map<uint64_t, KnownTurn>& known_turns();
     // The geometry of the turn of the block's shape: worked out once a run, and the recent ones
     // found again without a look in the run's table.
-    const TurnGeometry& turn_of(const BlockCells& block, Move move);
-    bool sweep_hits_frozen(const std::array<int8_t, 3>& first, const TurnGeometry& turn,
-                           int k) const;
+    const KnownTurn& turn_of(const BlockCells& block, Move move);
+    bool sweep_hits_frozen(const std::array<int8_t, 3>& first, const KnownTurn& turn, int k) const;
 
     MoveTrial& trial_;
     PitCells pit_;
+    int top_frozen_layer_;  // the first layer in play with a frozen cube, or the depth
     std::array<int8_t, SPAN_CELLS> fits_;   // -1 not asked yet
     std::array<int8_t, SPAN_CELLS> rooms_;  // -1 not worked out yet
     struct RecentTurn {
         uint64_t key = 0;
-        const TurnGeometry* turn = nullptr;
+        const KnownTurn* turn = nullptr;
     };
     static constexpr int RECENT_TURNS = 256;
     std::array<RecentTurn, RECENT_TURNS> recent_turns_{};
-    // The block whose shape was last worked out, and its shape's part of the turns' keys.
+    // The block whose shape was last worked out, its shape's part of the turns' keys, and the
+    // turns of that shape found so far (by move, from the first turn).
     BlockCells shape_of_;
     uint64_t shape_bits_ = 0;
+    std::array<const KnownTurn*, STEERING_MOVES - SLIDE_MOVES> shape_turns_{};
+    // The block whose straight slides were last asked, and their answers: a bit per slide known,
+    // then a bit per slide free.
+    BlockCells straights_of_;
+    uint8_t straights_known_ = 0;
+    uint8_t straights_free_ = 0;
 };
 
 }  // namespace bot

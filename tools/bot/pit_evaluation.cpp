@@ -116,10 +116,21 @@ PitFeatures pit_features(const PitCells& pit, const BlockCells& landed) {
     }
     f.landing_height = pit.depth - lowest;
     const int depth = after.depth;
+    // The columns' heights with a border as high as the pit: the walls of the wells at its sides.
+    // A column's height is the number of layers in which it has a cube in or above.
+    int heights[SIZE + 2][SIZE + 2];
+    for (int x = 0; x < SIZE + 2; ++x) {
+        for (int y = 0; y < SIZE + 2; ++y) {
+            heights[x][y] = depth;
+        }
+    }
+    for (int x = 1; x <= SIZE; ++x) {
+        for (int y = 1; y <= SIZE; ++y) {
+            heights[x][y] = 0;
+        }
+    }
     // Layer by layer from the top, one bit a column: the columns with a cube in or above the layer,
-    // and the holes (empty cells under a cube of their column). A column's height is the number of
-    // layers in which it has a cube in or above.
-    int heights[SIZE][SIZE] = {};
+    // and the holes (empty cells under a cube of their column).
     uint32_t holes[16] = {};
     uint32_t roofed = 0;
     uint32_t hole_layers = 0;
@@ -132,45 +143,33 @@ PitFeatures pit_features(const PitCells& pit, const BlockCells& landed) {
         }
         for (uint32_t tops = cubes & ~roofed; tops != 0; tops &= tops - 1) {
             const int column = __builtin_ctz(tops);
-            heights[column / SIZE][column % SIZE] = depth - layer;
+            heights[column / SIZE + 1][column % SIZE + 1] = depth - layer;
         }
         roofed |= cubes;
         f.aggregate_height += count_bits(roofed);
     }
-    // The cubes above the deepest hole of their column.
+    // The cubes above the deepest hole of their column (none without a hole).
     uint32_t hole_below = 0;
-    for (int layer = depth - 1; layer >= 0; --layer) {
+    for (int layer = depth - 1; layer >= 0 && hole_layers != 0; --layer) {
         f.covering_cubes += count_bits(after.layers[layer] & hole_below);
         hole_below |= holes[layer];
     }
-    for (int x = 0; x < SIZE; ++x) {
-        for (int y = 0; y < SIZE; ++y) {
-            f.max_height = std::max(f.max_height, heights[x][y]);
-            if (is_entry_column(x, y)) {
-                f.entry_height = std::max(f.entry_height, heights[x][y]);
-            }
-        }
-    }
     f.layers_with_holes = count_bits(hole_layers);
-    // The heights with a border as high as the pit: the walls of the wells at its sides.
-    int padded[SIZE + 2][SIZE + 2];
-    for (int x = 0; x < SIZE + 2; ++x) {
-        for (int y = 0; y < SIZE + 2; ++y) {
-            padded[x][y] =
-                x == 0 || y == 0 || x == SIZE + 1 || y == SIZE + 1 ? depth : heights[x - 1][y - 1];
-        }
-    }
     for (int x = 1; x <= SIZE; ++x) {
         for (int y = 1; y <= SIZE; ++y) {
-            const int h = padded[x][y];
+            const int h = heights[x][y];
+            f.max_height = std::max(f.max_height, h);
+            if (is_entry_column(x - 1, y - 1)) {
+                f.entry_height = std::max(f.entry_height, h);
+            }
             if (x < SIZE) {
-                f.roughness += std::abs(h - padded[x + 1][y]);
+                f.roughness += std::abs(h - heights[x + 1][y]);
             }
             if (y < SIZE) {
-                f.roughness += std::abs(h - padded[x][y + 1]);
+                f.roughness += std::abs(h - heights[x][y + 1]);
             }
-            const int walls = std::min(std::min(padded[x - 1][y], padded[x + 1][y]),
-                                       std::min(padded[x][y - 1], padded[x][y + 1]));
+            const int walls = std::min(std::min(heights[x - 1][y], heights[x + 1][y]),
+                                       std::min(heights[x][y - 1], heights[x][y + 1]));
             if (walls > h) {
                 f.well_depth += walls - h;
             }

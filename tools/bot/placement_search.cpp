@@ -12,13 +12,18 @@ namespace bot {
 
 namespace {
 
-// A block's cells in order, packed 11 bits a cube, the layers counted from its top cube: the same
-// orientation at the same place across the floor but another height drops onto the same cells.
-uint64_t cells_key(const BlockCells& block) {
+int top_layer(const BlockCells& block) {
     int top = block.cells[0][2];
     for (int i = 1; i < block.count; ++i) {
         top = std::min(top, static_cast<int>(block.cells[i][2]));
     }
+    return top;
+}
+
+// A block's cells in order, packed 11 bits a cube, the layers counted from its top cube (at layer
+// `top`): the same orientation at the same place across the floor but another height drops onto
+// the same cells.
+uint64_t cells_key(const BlockCells& block, int top) {
     uint64_t key = static_cast<uint64_t>(block.count);
     for (int i = 0; i < block.count; ++i) {
         const auto& c = block.cells[i];
@@ -27,6 +32,59 @@ uint64_t cells_key(const BlockCells& block) {
     }
     return key;
 }
+
+uint64_t cells_key(const BlockCells& block) {
+    return cells_key(block, top_layer(block));
+}
+
+// The keys of a block's eight slides from its own key: a slide adds the same step to every
+// cube's x and y fields, which is the key of the slid cells as long as no field leaves 0 to 7.
+class SlideKeys {
+  public:
+    explicit SlideKeys(const BlockCells& block) : block_(block), top_(block.cells[0][2]) {
+        min_x_ = max_x_ = block.cells[0][0];
+        min_y_ = max_y_ = block.cells[0][1];
+        for (int i = 1; i < block.count; ++i) {
+            const auto& c = block.cells[i];
+            min_x_ = std::min(min_x_, static_cast<int>(c[0]));
+            max_x_ = std::max(max_x_, static_cast<int>(c[0]));
+            min_y_ = std::min(min_y_, static_cast<int>(c[1]));
+            max_y_ = std::max(max_y_, static_cast<int>(c[1]));
+            top_ = std::min(top_, static_cast<int>(c[2]));
+        }
+        key_ = cells_key(block, top_);
+        for (int i = 0; i < block.count; ++i) {
+            field_ones_ = field_ones_ << 11 | 1;
+        }
+    }
+
+    uint64_t key_of(const Slide& s) const {
+        const bool stays_in_fields =
+            min_x_ + std::min(s.mx, 0) >= 0 && max_x_ + std::max(s.mx, 0) <= 7 &&
+            min_y_ + std::min(s.my, 0) >= 0 && max_y_ + std::max(s.my, 0) <= 7;
+        if (stays_in_fields) {
+            return key_ + static_cast<uint64_t>(static_cast<int64_t>(s.mx)) * (field_ones_ << 8) +
+                   static_cast<uint64_t>(static_cast<int64_t>(s.my)) * (field_ones_ << 5);
+        }
+        return cells_key(slid(s), top_);
+    }
+
+    BlockCells slid(const Slide& s) const {
+        BlockCells over = block_;
+        for (int i = 0; i < over.count; ++i) {
+            over.cells[i][0] = static_cast<int8_t>(over.cells[i][0] + s.mx);
+            over.cells[i][1] = static_cast<int8_t>(over.cells[i][1] + s.my);
+        }
+        return over;
+    }
+
+  private:
+    const BlockCells& block_;
+    int top_;
+    int min_x_, max_x_, min_y_, max_y_;
+    uint64_t key_ = 0;
+    uint64_t field_ones_ = 0;  // a 1 at the bottom of each cube's 11 bits
+};
 
 // The same cells in any order: their indices sorted, 9 bits each.
 uint64_t landing_key(const BlockCells& block) {
@@ -70,6 +128,7 @@ Placement search(Rules& rules, const PitCells& pit, const BlockCells& start,
     int best_node = -1;
     for (size_t at = 0; at < nodes.size(); ++at) {
         const BlockCells here = nodes[at].cells;
+        const SlideKeys slide_keys(here);
         BlockCells landing;
         rules.try_move(here, Move::drop, landing);
         // The first node to reach a landing reaches it with the fewest keys.
@@ -86,14 +145,9 @@ Placement search(Rules& rules, const PitCells& pit, const BlockCells& start,
             BlockCells next;
             if (m < SLIDE_MOVES) {
                 // A slide can only take the block one cell over: a place met before needs no test.
-                BlockCells over = here;
-                for (int i = 0; i < over.count; ++i) {
-                    over.cells[i][0] = static_cast<int8_t>(over.cells[i][0] + SLIDES[m].mx);
-                    over.cells[i][1] = static_cast<int8_t>(over.cells[i][1] + SLIDES[m].my);
-                }
-                const uint64_t key = cells_key(over);
+                const uint64_t key = slide_keys.key_of(SLIDES[m]);
                 if (!seen.contains(key) && rules.try_move(here, move, next) &&
-                    seen.insert(next == over ? key : cells_key(next))) {
+                    seen.insert(next == slide_keys.slid(SLIDES[m]) ? key : cells_key(next))) {
                     nodes.push_back(Node{next, static_cast<int>(at), move});
                 }
                 continue;
