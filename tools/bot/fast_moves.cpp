@@ -112,37 +112,43 @@ bool FastMoves::sweep_hits_frozen(const std::array<int8_t, 3>& first, const Know
     return false;
 }
 
+FastMoves::ShapeTurns& FastMoves::shape_turns_slot(uint64_t shape) {
+    static constexpr int SLOTS = 1024;
+    static std::array<ShapeTurns, SLOTS> slots;
+    ShapeTurns& slot = slots[(shape * 0x9e3779b97f4a7c15ull) >> 54];  // the top 10 bits
+    if (slot.shape != shape) {
+        slot = ShapeTurns{shape, {}};
+    }
+    return slot;
+}
+
 const FastMoves::KnownTurn& FastMoves::turn_of(const BlockCells& block, Move move) {
     if (!(block == shape_of_)) {
         shape_of_ = block;
         const uint64_t bits = shape_bits(block);
         if (bits != shape_bits_) {
             shape_bits_ = bits;
-            shape_turns_.fill(nullptr);
+            shape_turns_ = &shape_turns_slot(bits);
         }
     }
-    const KnownTurn*& turn = shape_turns_[static_cast<int>(move) - SLIDE_MOVES];
+    const KnownTurn*& turn = shape_turns_->turns[static_cast<int>(move) - SLIDE_MOVES];
     if (turn != nullptr) {
         return *turn;
     }
     const uint64_t key = shape_bits_ << 4 | static_cast<uint64_t>(move);
-    RecentTurn& recent = recent_turns_[(key ^ key >> 17 ^ key >> 34) % RECENT_TURNS];
-    if (recent.turn == nullptr || recent.key != key) {
-        auto found = known_turns().find(key);
-        if (found == known_turns().end()) {
-            KnownTurn known{trial_.turn_geometry(block, move), {}};
-            for (int k = 0; k < known.geometry.count; ++k) {
-                known.deepest_swept[k] = -1000;  // no marks: above every layer
-                for (int i = 0; i < known.geometry.swept_count[k]; ++i) {
-                    known.deepest_swept[k] =
-                        std::max(known.deepest_swept[k], int{known.geometry.swept[k][i][2]});
-                }
+    auto found = known_turns().find(key);
+    if (found == known_turns().end()) {
+        KnownTurn known{trial_.turn_geometry(block, move), {}};
+        for (int k = 0; k < known.geometry.count; ++k) {
+            known.deepest_swept[k] = -1000;  // no marks: above every layer
+            for (int i = 0; i < known.geometry.swept_count[k]; ++i) {
+                known.deepest_swept[k] =
+                    std::max(known.deepest_swept[k], int{known.geometry.swept[k][i][2]});
             }
-            found = known_turns().emplace(key, known).first;
         }
-        recent = RecentTurn{key, &found->second};  // an element of the map stays where it is
+        found = known_turns().emplace(key, known).first;
     }
-    turn = recent.turn;
+    turn = &found->second;  // an element of the map stays where it is
     return *turn;
 }
 

@@ -61,8 +61,15 @@ class FastMoves : public MoveRules {
         std::array<int, 5> deepest_swept{};
     };
     static std::unordered_map<uint64_t, KnownTurn>& known_turns();
-    // The geometry of the turn of the block's shape: worked out once a run, and the recent ones
-    // found again without a look in the run's table.
+    // The turns of one shape found so far, by move from the first turn; shape 0 is none.
+    struct ShapeTurns {
+        uint64_t shape = 0;
+        std::array<const KnownTurn*, STEERING_MOVES - SLIDE_MOVES> turns{};
+    };
+    // The shapes' turns in a table kept for the run, one shape a slot by its bits, so that the
+    // shapes of a search find their turns without a look in the run's map.
+    static ShapeTurns& shape_turns_slot(uint64_t shape);
+    // The geometry of the turn of the block's shape: worked out once a run.
     const KnownTurn& turn_of(const BlockCells& block, Move move);
     bool sweep_hits_frozen(const std::array<int8_t, 3>& first, const KnownTurn& turn, int k) const;
 
@@ -71,17 +78,11 @@ class FastMoves : public MoveRules {
     int top_frozen_layer_;  // the first layer in play with a frozen cube, or the depth
     std::array<int8_t, SPAN_CELLS> fits_;   // -1 not asked yet
     std::array<int8_t, SPAN_CELLS> rooms_;  // -1 not worked out yet
-    struct RecentTurn {
-        uint64_t key = 0;
-        const KnownTurn* turn = nullptr;
-    };
-    static constexpr int RECENT_TURNS = 256;
-    std::array<RecentTurn, RECENT_TURNS> recent_turns_{};
     // The block whose shape was last worked out, its shape's part of the turns' keys, and the
-    // turns of that shape found so far (by move, from the first turn).
+    // slot of that shape's turns.
     BlockCells shape_of_;
     uint64_t shape_bits_ = 0;
-    std::array<const KnownTurn*, STEERING_MOVES - SLIDE_MOVES> shape_turns_{};
+    ShapeTurns* shape_turns_ = nullptr;
     // The block whose straight slides were last asked, and their answers: a bit per slide known,
     // then a bit per slide free.
     BlockCells straights_of_;
