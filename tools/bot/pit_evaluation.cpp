@@ -134,7 +134,11 @@ PitFeatures pit_features(const PitCells& pit, const BlockCells& landed) {
     uint32_t holes[16] = {};
     uint32_t roofed = 0;
     uint32_t hole_layers = 0;
-    for (int layer = 0; layer < depth; ++layer) {
+    int first = 0;  // the layers above the first with a cube add nothing
+    while (first < depth && after.layers[first] == 0) {
+        ++first;
+    }
+    for (int layer = first; layer < depth; ++layer) {
         const uint32_t cubes = after.layers[layer];
         holes[layer] = roofed & ~cubes;
         if (holes[layer] != 0) {
