@@ -66,10 +66,10 @@ print_rate() {
             ($2 - c) / 1e7 / s, ($3 - w) / s, s }' "$1"
 }
 
-# The samples $1 split into gravity steps (20 ms samples that took over 0.2 ms of CPU, with the
+# The samples $1 split into gravity steps (20 ms samples that took over 1 ms of CPU, with the
 # samples up to 0.3 s around them) and the wait between them.
 print_steps() {
-    awk 'NR > 1 { dt[NR] = $1 - t; dc[NR] = $2 - c; dw[NR] = $3 - w; busy[NR] = dc[NR] > 2e5 }
+    awk 'NR > 1 { dt[NR] = $1 - t; dc[NR] = $2 - c; dw[NR] = $3 - w; busy[NR] = dc[NR] > 1e6 }
         { t = $1; c = $2; w = $3; n = NR }
         END {
             for (i = 2; i <= n; ++i) for (j = i - 15; j <= i + 15; ++j) if (busy[j]) near[i] = 1
