@@ -105,7 +105,6 @@ void LiveBackend::time_passed(int64_t now_us) {
         viewer_course(now_us, now_us) == ReplayViewer::Course::run_on) {
         return;
     }
-    bool paying = false;
     for (;;) {
         serve(false);
         if (closing_) {
@@ -125,14 +124,8 @@ void LiveBackend::time_passed(int64_t now_us) {
         }
         forgive_lag(now_us);
         const int64_t ahead = pace_.ahead_us(now_us, front_end_.real_us());
-        // The game draws on unwaited until a frame's worth of its time is ahead; then the
-        // picture is shown first and its time paid after.
-        if (ahead <= front_end_.ahead_slack_us() || (!paying && ahead < front_end_.frame_us())) {
+        if (ahead <= front_end_.ahead_slack_us()) {
             return;
-        }
-        if (!paying) {
-            paying = true;
-            present_if_changed();
         }
         wait(idle_allowance_us(ahead));
     }
@@ -169,7 +162,6 @@ int64_t LiveBackend::idle(int64_t now_us, int64_t until_us) {
         if (left <= 0) {
             return ends;
         }
-        present_if_changed();  // the game waits: what it drew is shown at once
         wait(idle_allowance_us(left));
     }
 }
@@ -253,13 +245,8 @@ void LiveBackend::serve(bool at_once) {
     if (pace_.pace().real_time()) {
         front_end_.advance_sound(emulated_us_, real);
     }
-    if (at_once || real - last_present_us_ >= front_end_.frame_us()) {
-        present_if_changed();
-    }
-}
-
-void LiveBackend::present_if_changed() {
-    if (front_end_.needs_present()) {
+    if (front_end_.needs_present() &&
+        (at_once || real - last_present_us_ >= front_end_.frame_us())) {
         front_end_.present();
         last_present_us_ = front_end_.real_us();
     }

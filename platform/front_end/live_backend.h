@@ -5,12 +5,10 @@
 // its front end (platform/front_end/front_end.h).
 //
 // Real time maps onto emulated time as platform/front_end/real_time_pace.h says (the pace is 8
-// while a replay is hurried with Tab). The picture is shown first and its time paid after: the
-// game draws on unwaited until a display frame's worth of emulated time is ahead of real time, or
-// until it waits; then the visual page is shown, and the backend sleeps until real time catches
-// up, meanwhile serving the front end: events, key repeats, sound, and the visual page once a
-// display frame. A stall of the machine, or the time a page was hidden, is forgiven and noted in
-// the recording.
+// while a replay is hurried with Tab). When emulated time runs ahead of real time the backend
+// sleeps until real time catches up, meanwhile serving the front end: events, key repeats, sound,
+// and the visual page shown once a display frame. A stall of the machine, or the time a page was
+// hidden, is forgiven and noted in the recording.
 //
 // Keys come from the player, or in a replay from a recording: then the player's keys are ignored
 // but Esc, which ends the replay as a close does, Tab, which hurries it while held, and the keys of
@@ -87,8 +85,6 @@ class LiveBackend : public Backend, private LiveEvents {
     void forgive_lag(int64_t now_us);
     // Events when due (or now), key repeats, sound, and the picture when a frame is due (or now).
     void serve(bool at_once);
-    // Shows the visual page if it changed since it was last shown.
-    void present_if_changed();
     // Sleeps up to timeout_us, waking early for events.
     void wait(int64_t timeout_us);
     // How long the front end can be left alone from now, at most limit_us.

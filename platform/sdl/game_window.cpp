@@ -2,8 +2,6 @@
 #include "platform/sdl/game_window.h"
 
 #include <algorithm>
-#include <array>
-#include <cstddef>
 
 #include "platform/default_palette.h"
 #include "platform/gfx.h"
@@ -23,21 +21,6 @@ constexpr int LARGEST_PRESCALE = 6;
 
 uint32_t argb(const PaletteColor& c) {
     return 0xFF000000u | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
-}
-
-// The visual page as ARGB, into rows `pitch` bytes apart.
-void write_visual_page(uint8_t* rows, int pitch) {
-    std::array<uint32_t, 16> colours{};
-    for (size_t i = 0; i < colours.size(); ++i) {
-        colours[i] = argb(DEFAULT_PALETTE[i]);
-    }
-    const PagePixels& page = page_pixels(visual_page());
-    for (int y = 0; y < GFX_HEIGHT; ++y) {
-        uint32_t* row = reinterpret_cast<uint32_t*>(rows + static_cast<ptrdiff_t>(y) * pitch);
-        for (int x = 0; x < GFX_WIDTH; ++x) {
-            row[x] = colours[page[y][x] & 15];
-        }
-    }
 }
 
 SDL_Renderer* make_renderer(SDL_Window* window) {
@@ -200,7 +183,13 @@ void GameWindow::set_title(const char* title) {
 }
 
 void GameWindow::copy_visual_page() {
-    write_visual_page(reinterpret_cast<uint8_t*>(pixels_.data()), GFX_WIDTH * sizeof(uint32_t));
+    const PagePixels& page = page_pixels(visual_page());
+    for (int y = 0; y < GFX_HEIGHT; ++y) {
+        for (int x = 0; x < GFX_WIDTH; ++x) {
+            pixels_[static_cast<size_t>(y) * GFX_WIDTH + x] =
+                argb(DEFAULT_PALETTE[page[y][x] & 15]);
+        }
+    }
 }
 
 bool GameWindow::make_textures(int prescale_x, int prescale_y) {
@@ -234,18 +223,10 @@ void GameWindow::present() {
     }
     shown_version_ = visual_page_version();
     damaged_ = false;
-    // The page is written straight into the texture; a held picture comes from its copy.
-    void* texels = nullptr;
-    int pitch = 0;
-    if (!held_ && SDL_LockTexture(page_texture_, nullptr, &texels, &pitch) == 0) {
-        write_visual_page(static_cast<uint8_t*>(texels), pitch);
-        SDL_UnlockTexture(page_texture_);
-    } else {
-        if (!held_) {
-            copy_visual_page();
-        }
-        SDL_UpdateTexture(page_texture_, nullptr, pixels_.data(), GFX_WIDTH * sizeof(uint32_t));
+    if (!held_) {
+        copy_visual_page();
     }
+    SDL_UpdateTexture(page_texture_, nullptr, pixels_.data(), GFX_WIDTH * sizeof(uint32_t));
 
     int width = 0;
     int height = 0;
