@@ -6,6 +6,7 @@
 // resolution of the times, with the 0.8 ms between polls).
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
+#include <sys/prctl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -34,15 +35,16 @@ constexpr auto GIVE_UP_AFTER = std::chrono::seconds(5);
 
 void wait_until_still(const WindowPicture& picture) {
     const auto give_up = Clock::now() + GIVE_UP_AFTER;
-    auto last = picture.read();
+    picture.read();
+    auto last = picture.copy();
     auto still_since = Clock::now();
     while (Clock::now() - still_since < STILL_FOR) {
         if (Clock::now() > give_up)
             fail("the window never stood still");
         std::this_thread::sleep_for(STILL_POLL);
-        auto now = picture.read();
-        if (now != last) {
-            last = std::move(now);
+        picture.read();
+        if (picture.differs_from(last)) {
+            last = picture.copy();
             still_since = Clock::now();
         }
     }
@@ -50,12 +52,14 @@ void wait_until_still(const WindowPicture& picture) {
 
 // From the press to the moment the first changed picture has been read back.
 Milliseconds time_press(Display* display, const WindowPicture& picture, int opcode, KeyCode key) {
-    const auto before = picture.read();
+    picture.read();
+    const auto before = picture.copy();
     const auto pressed = Clock::now();
     xtest_key(display, opcode, key, true);
     for (auto next = pressed + POLL_INTERVAL;; next += POLL_INTERVAL) {
         std::this_thread::sleep_until(next);
-        if (picture.read() != before) {
+        picture.read();
+        if (picture.differs_from(before)) {
             const Milliseconds taken = Clock::now() - pressed;
             xtest_key(display, opcode, key, false);
             return taken;
@@ -106,6 +110,8 @@ void measure(const char* window_id, int presses) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Each poll wakes as near its moment as the kernel can: by default a sleep may end 50 us late.
+    prctl(PR_SET_TIMERSLACK, 1UL);
     const int presses = argc == 3 ? std::atoi(argv[2]) : 0;
     if (presses < 1) {
         std::fputs("usage: key_to_picture_probe WINDOW_ID PRESSES (PRESSES at least 1)\n", stderr);

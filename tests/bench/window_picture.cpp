@@ -46,10 +46,8 @@ WindowPicture::~WindowPicture() {
     XDestroyImage(image_);
 }
 
-std::vector<char> WindowPicture::read() const {
+void WindowPicture::read() const {
     if (!XShmGetImage(display_, window_, image_, 0, 0, AllPlanes)) {
         fail("the window cannot be read back");
     }
-    return std::vector<char>(
-        image_->data, image_->data + static_cast<size_t>(image_->bytes_per_line) * image_->height);
 }

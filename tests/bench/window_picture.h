@@ -7,6 +7,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 
+#include <cstring>
 #include <vector>
 
 class WindowPicture {
@@ -17,13 +18,23 @@ class WindowPicture {
     WindowPicture(const WindowPicture&) = delete;
     WindowPicture& operator=(const WindowPicture&) = delete;
 
-    // The window's pixels as they are now; throws std::runtime_error if they cannot be read.
-    std::vector<char> read() const;
+    // Reads the window's pixels as they are now into the shared image, with no copy; throws
+    // std::runtime_error if they cannot be read.
+    void read() const;
+    // A copy of the pixels last read.
+    std::vector<char> copy() const { return std::vector<char>(data(), data() + size()); }
+    // Whether the pixels last read differ from the copy.
+    bool differs_from(const std::vector<char>& copy) const {
+        return copy.size() != size() || std::memcmp(copy.data(), data(), size()) != 0;
+    }
 
     unsigned width() const { return image_->width; }
     unsigned height() const { return image_->height; }
 
   private:
+    const char* data() const { return image_->data; }
+    size_t size() const { return static_cast<size_t>(image_->bytes_per_line) * image_->height; }
+
     Display* display_;
     Window window_;
     XShmSegmentInfo segment_{};
