@@ -23,19 +23,8 @@ for file in "$vorka" "$library" "$probe" "$echo_window"; do
 done
 
 start_xvfb
-mkdir "$work/game"
-cp "$library" "$work/game/"
-(cd "$work/game" && exec "$vorka" > "$work/game.out" 2> "$work/game.err") &
-game_pid=$!
-wait_for_window "$work/game.out" "$work/game.err"
-xdotool windowfocus --sync "$window"
-
-# The title dissolves in and holds for three seconds; then the main menu, where Enter starts a
-# game at speed 1 (a gravity step every ten seconds).
-sleep 5.5
-wait_until_still
-press Return
-wait_until_still
+start_game_in "$work/game"
+begin_waiting_game
 echo "vorka, a slide in a game:"
 "$probe" "$window" "$presses"
 kill "$game_pid"

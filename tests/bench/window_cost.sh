@@ -26,15 +26,6 @@ for file in "$vorka" "$script_tool" "$library" "$close_window"; do
 done
 
 start_xvfb
-mkdir "$work/game"
-cp "$library" "$work/game/"
-
-start_game() {
-    (cd "$work/game" && exec "$vorka" > "$work/game.out" 2> "$work/game.err") &
-    game_pid=$!
-    wait_for_window "$work/game.out" "$work/game.err"
-    xdotool windowfocus --sync "$window"
-}
 
 # One line: seconds, CPU nanoseconds of all the game's threads, the main thread's wake-ups.
 sample() {
@@ -101,13 +92,8 @@ time_close() {
     game_pid=
 }
 
-# The title dissolves in and holds for three seconds; then the main menu, where Enter starts a
-# game at speed 1 (a gravity step every ten seconds).
-start_game
-sleep 5.5
-wait_until_still
-press Return
-wait_until_still
+start_game_in "$work/game"
+begin_waiting_game
 record 22 "$work/waiting"
 print_steps "$work/waiting"
 xdotool keydown Right
@@ -117,7 +103,7 @@ print_rate "$work/busy" "busy play, Right held"
 echo "peak resident memory: $(grep VmHWM "/proc/$game_pid/status" | tr -s ' \t' ' ' | cut -d' ' -f2-)"
 time_close "closing the window in a game"
 
-start_game
+start_game_in "$work/game"
 sleep 0.3
 time_close "closing the window during the title's dissolve"
 

@@ -84,6 +84,27 @@ wait_for_window() {
   the busiest processes: $(ps -eo pcpu=,comm= --sort=-pcpu | head -5 | tr -s ' \n' ' ')"
 }
 
+# Starts $vorka in the folder $1 (made if need be, the library $library copied into it), its
+# output into $1.out and $1.err, and focuses its window: $game_pid and $window are set.
+start_game_in() {
+    mkdir -p "$1"
+    cp "$library" "$1/"
+    (cd "$1" && exec "$vorka" > "$1.out" 2> "$1.err") &
+    game_pid=$!
+    wait_for_window "$1.out" "$1.err"
+    xdotool windowfocus --sync "$window"
+}
+
+# From a start to a game at speed 1 waiting with its first block falling: the title dissolves in
+# and holds for three seconds, then the main menu, where Enter starts a game (a gravity step
+# every ten seconds).
+begin_waiting_game() {
+    sleep 5.5
+    wait_until_still
+    press Return
+    wait_until_still
+}
+
 # Waits up to $1 seconds for the game to end; its exit code goes to $game_code.
 wait_for_end() {
     local i tenths=$(($1 * 10))
