@@ -17,16 +17,18 @@ import concurrent.futures
 import json
 import multiprocessing
 import os
-import pwd
 import re
 import shutil
-import socket
 import subprocess
 import sys
 import tempfile
 import time
 import urllib.error
 import urllib.request
+
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "board"))
+from postgres_cluster import PostgresCluster, free_port
 
 parser = argparse.ArgumentParser()
 parser.add_argument("build")
@@ -102,46 +104,18 @@ def parallel_replays(recordings, workers):
     return len(sample) / elapsed
 
 
-class Postgres:
-    """A cluster of its own in a temporary folder, run as nobody when this runs as root."""
+class Postgres(PostgresCluster):
+    """A cluster with a fresh database for each run."""
 
     def __init__(self, bin_dir):
-        self.bin = bin_dir
-        self.folder = tempfile.mkdtemp(prefix="vorka-bench-pg-")
-        self.port = free_port()
-        self.prefix = []
-        if os.getuid() == 0:
-            user = pwd.getpwnam("nobody")
-            os.chown(self.folder, user.pw_uid, user.pw_gid)
-            self.prefix = ["setpriv", "--reuid=%d" % user.pw_uid, "--regid=%d" % user.pw_gid,
-                           "--clear-groups", "--"]
-        self.data = os.path.join(self.folder, "data")
-        self.run("initdb", "-D", self.data, "-U", "vorka", "--auth=trust", "-E", "UTF8")
-        with open(os.path.join(self.data, "postgresql.conf"), "a") as f:
-            f.write("listen_addresses = '127.0.0.1'\nport = %d\nunix_socket_directories = '%s'\n"
-                    "max_connections = 200\n" % (self.port, self.folder))
-        self.run("pg_ctl", "-D", self.data, "-l", os.path.join(self.folder, "log"), "-w", "start")
+        super().__init__(bin_dir, "vorka-bench-pg-", {"max_connections": "200"})
         self.databases = 0
-
-    def run(self, tool, *args):
-        subprocess.run(self.prefix + [os.path.join(self.bin, tool)] + list(args), check=True,
-                       capture_output=True, cwd=self.folder, timeout=120)
 
     def fresh_database(self):
         self.databases += 1
         name = "board%d" % self.databases
         self.run("createdb", "-h", "127.0.0.1", "-p", str(self.port), "-U", "vorka", name)
         return "postgresql://vorka@127.0.0.1:%d/%s" % (self.port, name)
-
-    def stop(self):
-        self.run("pg_ctl", "-D", self.data, "-m", "fast", "-w", "stop")
-        shutil.rmtree(self.folder, ignore_errors=True)
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
 
 
 def request(port, method, path, body=None):

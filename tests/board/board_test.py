@@ -12,7 +12,6 @@ import concurrent.futures
 import http.client
 import json
 import os
-import pwd
 import re
 import select
 import shutil
@@ -29,6 +28,9 @@ import urllib.parse
 import urllib.request
 from html import unescape as html_unescape
 
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+from postgres_cluster import PostgresCluster, free_port
+
 BOARD, SCRIPT, BOT, IMAGE, ENGINE, PG_BIN = sys.argv[1:7]
 ADDRESS_LIMIT = ["--replay-memory-mb", "0" if "--no-address-limit" in sys.argv else "512"]
 ADMIN_TOKEN = "test-admin-token-0123456789"
@@ -44,12 +46,6 @@ def check(condition, what):
     if not condition:
         failures.append(what)
         print("FAIL:", what, flush=True)
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
 
 
 # --- recordings --------------------------------------------------------------------------------
@@ -482,40 +478,6 @@ def slow_and_heaped_requests():
 
 # --- PostgreSQL --------------------------------------------------------------------------------
 
-class Postgres:
-    def __init__(self):
-        self.folder = tempfile.mkdtemp(prefix="vorka-board-pg-")
-        self.port = free_port()
-        self.prefix = []
-        if os.getuid() == 0:
-            user = pwd.getpwnam("nobody")
-            os.chown(self.folder, user.pw_uid, user.pw_gid)
-            self.prefix = ["setpriv", "--reuid=%d" % user.pw_uid, "--regid=%d" % user.pw_gid,
-                           "--clear-groups", "--"]
-        self.data = os.path.join(self.folder, "data")
-        self.run("initdb", "-D", self.data, "-U", "vorka", "--auth=trust", "-E", "UTF8")
-        with open(os.path.join(self.data, "postgresql.conf"), "a") as f:
-            f.write("listen_addresses = '127.0.0.1'\nport = %d\nunix_socket_directories = '%s'\n"
-                    "fsync = on\n" % (self.port, self.folder))
-        self.start()
-        self.url = "postgresql://vorka@127.0.0.1:%d/postgres" % self.port
-
-    def run(self, tool, *args):
-        return subprocess.run(self.prefix + [os.path.join(PG_BIN, tool)] + list(args), check=True,
-                              capture_output=True, text=True, cwd=self.folder, timeout=120)
-
-    def start(self):
-        self.run("pg_ctl", "-D", self.data, "-l", os.path.join(self.folder, "log"), "-w", "start")
-
-    def restart(self):
-        self.run("pg_ctl", "-D", self.data, "-l", os.path.join(self.folder, "log"), "-m", "fast", "-w",
-                 "restart")
-
-    def stop(self):
-        self.run("pg_ctl", "-D", self.data, "-m", "fast", "-w", "stop")
-        shutil.rmtree(self.folder, ignore_errors=True)
-
-
 def postgres_restart_under_load(database, recordings, pg):
     board = Board(database, "--answer-wait", "0")
     acknowledged = burst(board, recordings, "Restart", interrupt=pg.restart, after=3)
@@ -549,8 +511,8 @@ def main():
         if os.getuid() == 0 and shutil.which("setpriv") is None:
             print("SKIP: running as root without setpriv to run PostgreSQL unprivileged")
             return SKIP
-        pg = Postgres()
-        database = pg.url
+        pg = PostgresCluster(PG_BIN, "vorka-board-pg-", {"fsync": "on"})
+        database = "postgresql://vorka@127.0.0.1:%d/postgres" % pg.port
     else:
         database = os.path.join(WORK, "board.sqlite")
     try:
