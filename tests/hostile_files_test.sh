@@ -53,35 +53,55 @@ prepare() {
     esac
 }
 
+# remember SKIP NAME: before a run, the snapshot of the case folder without SKIP and the state of
+# the hostile file NAME, for the verdict after it.
+remember() {
+    skipped=$1 hostile=$2
+    others_before=$(snapshot "$case_dir" "$skipped")
+    self_before=$(hostile_state)
+}
+
+hostile_state() {
+    (cd "$case_dir" && stat -c '%F %s %N' "$hostile" 2> /dev/null)
+}
+
+# verdict WHAT KIND STATUS EXPECTED_CODE EMPTY_MAY_STAY TEXT [PROBLEM]: after a run, counts a
+# failure where the exit status is not the expected code, the output lacks the text, another file
+# of the folder changed, or the hostile file changed (a new empty file is allowed where
+# EMPTY_MAY_STAY is yes: what a disk on which no write succeeds leaves).
+verdict() {
+    local what=$1 kind=$2 status=$3 code=$4 empty_may_stay=$5 text=$6 problem=${7:-}
+    local others_after self_after
+    others_after=$(snapshot "$case_dir" "$skipped")
+    self_after=$(hostile_state)
+    [ "$self_before" = "$self_after" ] ||
+        { [ "$empty_may_stay" = yes ] && [[ $self_after == "regular empty file 0 "* ]]; } ||
+        problem="$problem; it became $self_after"
+    [ "$status" = "$code" ] || problem="$problem; exit code $status, expected $code"
+    [ -z "$text" ] || grep -qF -- "$text" "$case_dir.out" || problem="$problem; no '$text'"
+    [ "$others_before" = "$others_after" ] ||
+        problem="$problem; other files changed: $(diff <(echo "$others_before") <(echo "$others_after") | head -5)"
+    if [ -n "$problem" ]; then
+        echo "FAIL: $what, $kind: ${problem#; }"
+        sed 's/^/  | /' "$case_dir.out" | head -5
+        failures=$((failures + 1))
+    fi
+}
+
 # check WHAT KIND NAME EXPECTED_CODE EXPECTED_TEXT COMMAND...: runs the command in the case folder
 # under the limits, then checks its exit code, that its output holds the text and that nothing
-# but the file NAME changed.
+# but the file NAME changed (an unwritable case may leave it a new empty file).
 check() {
     local what=$1 kind=$2 name=$3 code=$4 text=$5
     shift 5
-    local before after status=0 file_limit=true self_before self_after
-    before=$(snapshot "$case_dir" "$name")
-    self_before=$(cd "$case_dir" && stat -c '%F %s %N' "$name" 2> /dev/null)
-    [ "$kind" = unwritable ] && file_limit="ulimit -f 0; trap '' XFSZ"
+    local file_limit=true empty_may_stay=no
+    remember "$name" "$name"
+    [ "$kind" = unwritable ] && file_limit="ulimit -f 0; trap '' XFSZ" empty_may_stay=yes
     # The output through a pipe, which the file-size limit does not touch.
     (cd "$case_dir" && eval "$address_limit; $file_limit" &&
         exec timeout -k 1 20 env XDG_DATA_HOME="$case_dir/data" DISPLAY= WAYLAND_DISPLAY= \
             SDL_VIDEODRIVER= "$@") 2>&1 | cat > "$case_dir.out"
-    status=${PIPESTATUS[0]}
-    after=$(snapshot "$case_dir" "$name")
-    self_after=$(cd "$case_dir" && stat -c '%F %s %N' "$name" 2> /dev/null)
-    local problem=
-    # The hostile file itself stays what it was; only an unwritable case may leave a new empty one.
-    [ "$kind" = unwritable ] || [ "$self_before" = "$self_after" ] ||
-        problem="it became $self_after"
-    [ "$status" = "$code" ] || problem="$problem; exit code $status, expected $code"
-    [ -z "$text" ] || grep -qF -- "$text" "$case_dir.out" || problem="$problem; no '$text'"
-    [ "$before" = "$after" ] || problem="$problem; other files changed: $(diff <(echo "$before") <(echo "$after") | head -5)"
-    if [ -n "$problem" ]; then
-        echo "FAIL: $what, $kind: $problem"
-        sed 's/^/  | /' "$case_dir.out" | head -5
-        failures=$((failures + 1))
-    fi
+    verdict "$what" "$kind" "${PIPESTATUS[0]}" "$code" $empty_may_stay "$text"
 }
 
 # check_window WHAT KIND NAME TEXT ARGUMENT...: the window on SDL's dummy display, which needs no
@@ -92,9 +112,8 @@ check() {
 check_window() {
     local what=$1 kind=$2 name=$3 text=$4
     shift 4
-    local before after self_before self_after file_limit=true problem= status=0 pid
-    before=$(snapshot "$case_dir" data)
-    self_before=$(cd "$case_dir" && stat -c '%F %s %N' "$name" 2> /dev/null)
+    local file_limit=true problem= status=0 pid
+    remember data "$name"
     [ "$kind" = unwritable ] && file_limit="ulimit -f 0; trap '' XFSZ"
     # timeout passes the SIGTERM on to the game.
     (cd "$case_dir" && eval "$address_limit; $file_limit" &&
@@ -107,17 +126,7 @@ check_window() {
     kill -TERM "$pid" 2> /dev/null
     wait "$pid" || status=$?
     wait  # for the copy of its output
-    after=$(snapshot "$case_dir" data)
-    self_after=$(cd "$case_dir" && stat -c '%F %s %N' "$name" 2> /dev/null)
-    [ "$self_before" = "$self_after" ] || problem="$problem; it became $self_after"
-    [ "$status" = 1 ] || problem="$problem; exit code $status, expected 1"
-    [ -z "$text" ] || grep -qF -- "$text" "$case_dir.out" || problem="$problem; no '$text'"
-    [ "$before" = "$after" ] || problem="$problem; other files changed: $(diff <(echo "$before") <(echo "$after") | head -5)"
-    if [ -n "$problem" ]; then
-        echo "FAIL: $what, $kind: $problem"
-        sed 's/^/  | /' "$case_dir.out" | head -5
-        failures=$((failures + 1))
-    fi
+    verdict "$what" "$kind" "$status" 1 no "$text" "$problem"
 }
 
 case_number=0
