@@ -2,11 +2,16 @@
 #include "platform/sdl/game_window.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstring>
+#include <string_view>
 
 #include "platform/default_palette.h"
 #include "platform/gfx.h"
 #include "platform/screen_pages.h"
 #include "platform/sdl/picture_placement.h"
+#include "platform/sdl/sharp_picture.h"
 #include "platform/sdl/x_connection.h"
 
 namespace {
@@ -21,6 +26,32 @@ constexpr int LARGEST_PRESCALE = 6;
 
 uint32_t argb(const PaletteColor& c) {
     return 0xFF000000u | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
+}
+
+// The page as ARGB, into rows `pitch` bytes apart.
+void write_argb(const PagePixels& page, uint8_t* rows, int pitch) {
+    std::array<uint32_t, 16> colours{};
+    for (size_t i = 0; i < colours.size(); ++i) {
+        colours[i] = argb(DEFAULT_PALETTE[i]);
+    }
+    for (int y = 0; y < GFX_HEIGHT; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(rows + static_cast<ptrdiff_t>(y) * pitch);
+        for (int x = 0; x < GFX_WIDTH; ++x) {
+            row[x] = colours[page[y][x] & 15];
+        }
+    }
+}
+
+// The window's pixel format when the renderer draws in software into 32-bit pixels that the
+// picture can be written into in one pass; 0 otherwise.
+uint32_t one_pass_format(SDL_Window* window, SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr ||
+        std::string_view(info.name) != "software") {
+        return 0;
+    }
+    const uint32_t format = SDL_GetWindowPixelFormat(window);
+    return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888 ? format : 0;
 }
 
 SDL_Renderer* make_renderer(SDL_Window* window) {
@@ -66,7 +97,7 @@ bool GameWindow::create() {
     }
     SDL_SetTextureScaleMode(page_texture_, SDL_ScaleModeNearest);
     SDL_SetWindowMinimumSize(window_, MINIMUM_WIDTH, MINIMUM_HEIGHT);
-    pixels_.assign(static_cast<size_t>(GFX_WIDTH) * GFX_HEIGHT, 0);
+    one_pass_format_ = one_pass_format(window_, renderer_);
     measure_refresh();
     damaged_ = true;
     return true;
@@ -102,6 +133,7 @@ void GameWindow::destroy() {
 
 void GameWindow::abandon() {
     scaled_texture_ = nullptr;
+    window_texture_ = nullptr;
     page_texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
@@ -112,8 +144,14 @@ void GameWindow::destroy_textures() {
         SDL_DestroyTexture(scaled_texture_);
         scaled_texture_ = nullptr;
     }
+    if (window_texture_ != nullptr) {
+        SDL_DestroyTexture(window_texture_);
+        window_texture_ = nullptr;
+    }
     prescale_x_ = 0;
     prescale_y_ = 0;
+    window_texture_width_ = 0;
+    window_texture_height_ = 0;
 }
 
 void GameWindow::handle(const SDL_Event& event) {
@@ -167,12 +205,13 @@ void GameWindow::toggle_full_screen() {
 }
 
 bool GameWindow::needs_present() const {
-    return window_ != nullptr && (damaged_ || (!held_ && shown_version_ != visual_page_version()));
+    return window_ != nullptr &&
+           (damaged_ || (held_page_ == nullptr && shown_version_ != visual_page_version()));
 }
 
 void GameWindow::hold_picture() {
-    copy_visual_page();
-    held_ = true;
+    held_page_ = std::make_unique<HeldPage>();
+    std::memcpy(held_page_->pixels, page_pixels(visual_page()), sizeof(PagePixels));
     damaged_ = true;
 }
 
@@ -182,14 +221,42 @@ void GameWindow::set_title(const char* title) {
     }
 }
 
-void GameWindow::copy_visual_page() {
-    const PagePixels& page = page_pixels(visual_page());
-    for (int y = 0; y < GFX_HEIGHT; ++y) {
-        for (int x = 0; x < GFX_WIDTH; ++x) {
-            pixels_[static_cast<size_t>(y) * GFX_WIDTH + x] =
-                argb(DEFAULT_PALETTE[page[y][x] & 15]);
-        }
+const PagePixels& GameWindow::shown_page() const {
+    return held_page_ != nullptr ? held_page_->pixels : page_pixels(visual_page());
+}
+
+void GameWindow::write_page_texture() {
+    void* texels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(page_texture_, nullptr, &texels, &pitch) == 0) {
+        write_argb(shown_page(), static_cast<uint8_t*>(texels), pitch);
+        SDL_UnlockTexture(page_texture_);
     }
+}
+
+bool GameWindow::draw_in_one_pass(const PicturePlacement& place, int width, int height) {
+    if (window_texture_ == nullptr || width != window_texture_width_ ||
+        height != window_texture_height_) {
+        destroy_textures();
+        window_texture_ = SDL_CreateTexture(renderer_, one_pass_format_,
+                                            SDL_TEXTUREACCESS_STREAMING, width, height);
+        if (window_texture_ == nullptr) {
+            return false;
+        }
+        SDL_SetTextureBlendMode(window_texture_, SDL_BLENDMODE_NONE);
+        window_texture_width_ = width;
+        window_texture_height_ = height;
+    }
+    void* texels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(window_texture_, nullptr, &texels, &pitch) != 0) {
+        return false;
+    }
+    draw_sharp_picture(shown_page(), place, std::min(place.prescale_x, LARGEST_PRESCALE),
+                       std::min(place.prescale_y, LARGEST_PRESCALE), static_cast<uint32_t*>(texels),
+                       pitch, width, height);
+    SDL_UnlockTexture(window_texture_);
+    return SDL_RenderCopy(renderer_, window_texture_, nullptr, nullptr) == 0;
 }
 
 bool GameWindow::make_textures(int prescale_x, int prescale_y) {
@@ -223,15 +290,15 @@ void GameWindow::present() {
     }
     shown_version_ = visual_page_version();
     damaged_ = false;
-    if (!held_) {
-        copy_visual_page();
-    }
-    SDL_UpdateTexture(page_texture_, nullptr, pixels_.data(), GFX_WIDTH * sizeof(uint32_t));
-
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     const PicturePlacement place = place_picture(width, height, settings_.scale);
+    if (one_pass_format_ != 0 && draw_in_one_pass(place, width, height)) {
+        SDL_RenderPresent(renderer_);
+        return;
+    }
+    write_page_texture();
     const SDL_Rect target{place.x, place.y, place.width, place.height};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     if (make_textures(place.prescale_x, place.prescale_y)) {

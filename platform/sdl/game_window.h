@@ -3,7 +3,9 @@
 // desktop full screen that Alt+Enter toggles.
 //
 // The page is enlarged by whole numbers with nearest-neighbour into a texture, which is then
-// smoothed down to the window's pixels: sharp pixels at any size without uneven rows.
+// smoothed down to the window's pixels: sharp pixels at any size without uneven rows. When the
+// renderer draws in software, the same picture is computed in one pass into a texture of the
+// window's size (platform/sdl/sharp_picture.h), which is copied to the window as it is.
 //
 // The window's events (keys, focus lost, closing, resizing) are handled in SdlFrontEnd::handle()
 // (sdl_front_end.cpp), not here.
@@ -14,8 +16,10 @@
 #include <SDL_video.h>
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
+#include "platform/screen_pages.h"
+#include "platform/sdl/picture_placement.h"
 #include "platform/sdl/window_settings.h"
 
 class GameWindow {
@@ -53,8 +57,17 @@ class GameWindow {
     int64_t frame_us() const { return frame_us_; }
 
   private:
+    struct HeldPage {
+        PagePixels pixels;
+    };
+
     void measure_refresh();
-    void copy_visual_page();
+    // The held picture, or else the visual page.
+    const PagePixels& shown_page() const;
+    // The shown page into the page texture, through a table of the 16 colours.
+    void write_page_texture();
+    // The picture drawn into the window texture and copied to the window; false if it cannot be.
+    bool draw_in_one_pass(const PicturePlacement& place, int width, int height);
     bool make_textures(int prescale_x, int prescale_y);
     void destroy_textures();
 
@@ -64,10 +77,14 @@ class GameWindow {
     SDL_Texture* scaled_texture_ = nullptr;  // the page enlarged by whole numbers
     int prescale_x_ = 0;
     int prescale_y_ = 0;
+    // Drawn in one pass when one_pass_format_, its format, is not 0.
+    SDL_Texture* window_texture_ = nullptr;
+    uint32_t one_pass_format_ = 0;
+    int window_texture_width_ = 0;
+    int window_texture_height_ = 0;
     uint32_t shown_version_ = 0;
     bool damaged_ = true;
-    bool held_ = false;
+    std::unique_ptr<HeldPage> held_page_;  // the picture held, once it is
     int64_t frame_us_ = 0;
     WindowSettings settings_;  // its window size is the one to go back to from full screen
-    std::vector<uint32_t> pixels_;
 };

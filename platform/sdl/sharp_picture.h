@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The page drawn straight into a window's pixels in one pass, as the window's textures would show
+// it through SDL's software renderer: enlarged by whole numbers with nearest-neighbour, then
+// smoothed linearly to the picture's size, pixel for pixel the same, the rest of the window black.
+// The enlargement is never made: each pixel shown is computed from the page's pixels under it.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/screen_pages.h"
+#include "platform/sdl/picture_placement.h"
+
+// Draws the page into a window of width x height pixels of 0xAARRGGBB, rows pitch bytes apart:
+// at the place given, from an enlargement of prescale_x x prescale_y.
+void draw_sharp_picture(const PagePixels& page, const PicturePlacement& place, int prescale_x,
+                        int prescale_y, uint32_t* pixels, int pitch, int width, int height);
