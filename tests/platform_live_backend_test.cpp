@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The live backend of the window and the page, on a front end whose real time and events the test
 // gives: the emulated moment at which a key or a close arrives, a stall forgiven and noted, a
-// hurried replay, the end of a replay and the exit check.
+// hurried replay, the end of a replay and the exit check, and when a picture is shown.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,6 +38,14 @@ class FakeFrontEnd : public FrontEnd {
     bool holds_ended_replay = true;
     bool held = false;
     std::vector<bool> closed_keeping_picture;
+    int drawn = 0;  // how many changes the visual page has had
+    int shown = 0;
+    struct Present {
+        int64_t real_us;
+        int drawn;
+        bool operator==(const Present&) const = default;
+    };
+    std::vector<Present> presents;
 
     int64_t real_us() const override { return now_us; }
     int64_t ahead_slack_us() const override { return 1000; }
@@ -46,8 +54,11 @@ class FakeFrontEnd : public FrontEnd {
     void close_display(bool keep_picture) override {
         closed_keeping_picture.push_back(keep_picture);
     }
-    bool needs_present() const override { return false; }
-    void present() override {}
+    bool needs_present() const override { return drawn != shown; }
+    void present() override {
+        shown = drawn;
+        presents.push_back({now_us, drawn});
+    }
     int64_t frame_us() const override { return 16667; }
     void serve_input(LiveEvents& live, int64_t, bool take_events) override {
         if (take_events) {
@@ -282,6 +293,84 @@ TEST_P(LiveBackendArrival, WhatCameIsTakenAtThePumpOfItsEmulatedMoment) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LiveBackendArrival, ::testing::ValuesIn(ARRIVAL_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The game's drawing as the backend hears of it: emulated time spent up to a moment, after a
+// change of the visual page or not.
+struct Drawn {
+    int64_t at_us;
+    bool changes;
+};
+
+struct PresentCase {
+    const char* name;
+    std::vector<Drawn> drawing;  // from real and emulated moment 100 ms, the last picture at 0
+    std::vector<FrontEndEvent> events;
+    std::vector<FakeFrontEnd::Present> presents;
+    int64_t real_after_us;       // real time when the drawing has been heard of
+    std::vector<uint8_t> typed;  // taken at the drawing's last moment
+};
+
+constexpr int64_t QUIET_US = 100000;
+constexpr int64_t FRAME_US = 16667;
+
+const PresentCase PRESENT_CASES[] = {
+    {"AChangeAfterAQuietSpellIsShownBeforeItsTimeIsPaid",
+     {{QUIET_US + 2000, false}, {QUIET_US + 3000, true}},
+     {},
+     {{QUIET_US, 1}},
+     QUIET_US + 3000,
+     {}},
+    {"ADrawingOfAFrameOrMoreIsPaidAsItGoes",
+     {{QUIET_US + 20000, false}, {QUIET_US + 21000, true}},
+     {},
+     {{QUIET_US + 20000, 1}},
+     QUIET_US + 20000,
+     {}},
+    {"APictureStaysAFrameWhileTheNextWaitsItsTime",
+     {{QUIET_US + 3000, true},
+      {QUIET_US + 4000, true},
+      {QUIET_US + 10000, false},
+      {QUIET_US + 20000, false}},
+     {},
+     {{QUIET_US, 1}, {QUIET_US + FRAME_US, 2}},
+     QUIET_US + 20000,
+     {}},
+    {"AKeyTypedWhileTheTimeIsPaidArrivesAtTheMomentTheDrawingReached",
+     {{QUIET_US + 2000, false}, {QUIET_US + 3000, true}},
+     {{QUIET_US + 1000, Happening::key, KEY_A}},
+     {{QUIET_US, 1}},
+     QUIET_US + 3000,
+     {'a'}},
+};
+
+class LiveBackendPresent : public KitTest, public ::testing::WithParamInterface<PresentCase> {};
+
+TEST_P(LiveBackendPresent, ThePictureComesFirstAndTheGamesMomentsStay) {
+    const PresentCase& c = GetParam();
+    FakeFrontEnd front_end;
+    LiveBackend live(front_end, 0);
+    install_backend(&live);
+    front_end.events.assign(c.events.begin(), c.events.end());
+    front_end.now_us = QUIET_US;
+    live.time_passed(QUIET_US);
+    for (const Drawn& drawn : c.drawing) {
+        front_end.drawn += drawn.changes ? 1 : 0;
+        live.time_passed(drawn.at_us);
+    }
+    EXPECT_EQ(front_end.presents, c.presents);
+    EXPECT_EQ(front_end.now_us, c.real_after_us);
+    BackendInput input;
+    live.take_input(c.drawing.back().at_us, input);
+    std::vector<uint8_t> typed;
+    for (const PcKey& key : input.keys) {
+        typed.push_back(key.character);
+    }
+    EXPECT_EQ(typed, c.typed);
+    install_backend(&headless);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LiveBackendPresent, ::testing::ValuesIn(PRESENT_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct EndCase {

@@ -124,11 +124,16 @@ void LiveBackend::time_passed(int64_t now_us) {
         }
         forgive_lag(now_us);
         const int64_t ahead = pace_.ahead_us(now_us, front_end_.real_us());
-        if (ahead <= front_end_.ahead_slack_us()) {
+        if (ahead <= front_end_.ahead_slack_us() || draws_ahead(ahead)) {
             return;
         }
         wait(idle_allowance_us(ahead));
     }
+}
+
+bool LiveBackend::draws_ahead(int64_t ahead_us) const {
+    return ahead_us < front_end_.frame_us() &&
+           front_end_.real_us() - last_present_us_ >= front_end_.frame_us();
 }
 
 void LiveBackend::take_input(int64_t now_us, BackendInput& input) {

@@ -10,6 +10,11 @@
 // and the visual page shown once a display frame. A stall of the machine, or the time a page was
 // hidden, is forgiven and noted in the recording.
 //
+// The picture is shown first and its time paid after: once a display frame has passed since the
+// last picture, the game draws on unwaited, up to a frame's worth of emulated time ahead, so that
+// the change it draws is shown at once; the lead is slept off after that picture. The picture
+// then stays a frame at least, and the game's emulated moments are the same either way.
+//
 // Keys come from the player, or in a replay from a recording: then the player's keys are ignored
 // but Esc, which ends the replay as a close does, Tab, which hurries it while held, and the keys of
 // the replay viewer (platform/front_end/replay_viewer.h): while it pauses, the backend waits with
@@ -83,6 +88,9 @@ class LiveBackend : public Backend, private LiveEvents {
     // The emulated moment of something that comes now: not before the present emulated time.
     int64_t arrival_us() const;
     void forgive_lag(int64_t now_us);
+    // Whether the game, ahead_us ahead of real time, draws on unwaited: a picture is due, and the
+    // lead is under a frame.
+    bool draws_ahead(int64_t ahead_us) const;
     // Events when due (or now), key repeats, sound, and the picture when a frame is due (or now).
     void serve(bool at_once);
     // Sleeps up to timeout_us, waking early for events.
