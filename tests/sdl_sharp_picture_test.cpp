@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,6 +117,40 @@ TEST(SharpPicture, EveryPixelIsTheOneSdlsSoftwareRendererDraws) {
         EXPECT_EQ(wrong, 0) << c.width << "x" << c.height << " mode " << static_cast<int>(c.mode)
                             << ", first at " << first_wrong;
     }
+}
+
+TEST(SharpPicture, ADrawingOfTheChangedRowsLeavesTheWholeDrawingOfTheNewPage) {
+    constexpr int WIDTH = 1000;  // the picture letter-boxed, its rows mixed both ways
+    constexpr int HEIGHT = 600;
+    static PagePixels before;
+    static PagePixels after;
+    std::memcpy(before, busy_page(), sizeof(PagePixels));
+    std::memcpy(after, before, sizeof(PagePixels));
+    ChangedRows changed{};
+    for (const int y : {0, 101, 102, 103, 250, GFX_HEIGHT - 1}) {
+        std::fill_n(after[y], GFX_WIDTH, static_cast<uint8_t>(y % 15 + 1));
+        changed[static_cast<size_t>(y)] = true;
+    }
+    const PicturePlacement place = place_picture(WIDTH, HEIGHT);
+    std::vector<uint32_t> redrawn(static_cast<size_t>(WIDTH) * HEIGHT);
+    std::vector<uint32_t> whole(redrawn.size());
+    draw_sharp_picture(before, place, place.prescale_x, place.prescale_y, redrawn.data(), WIDTH * 4,
+                       WIDTH, HEIGHT);
+    const std::vector<RowSpan> spans =
+        draw_sharp_picture(after, place, place.prescale_x, place.prescale_y, redrawn.data(),
+                           WIDTH * 4, WIDTH, HEIGHT, &changed);
+    EXPECT_EQ(draw_sharp_picture(after, place, place.prescale_x, place.prescale_y, whole.data(),
+                                 WIDTH * 4, WIDTH, HEIGHT),
+              (std::vector<RowSpan>{{0, HEIGHT}}));
+    EXPECT_EQ(redrawn, whole);
+    int rows = 0;
+    for (const RowSpan& span : spans) {
+        rows += span.count;
+        EXPECT_GE(span.first, place.y);
+        EXPECT_LE(span.first + span.count, place.y + place.height);
+    }
+    EXPECT_EQ(spans.size(), 4u);  // the first and last rows, the three together, the one alone
+    EXPECT_LT(rows, place.height / 10);
 }
 
 }  // namespace

@@ -42,16 +42,17 @@ void write_argb(const PagePixels& page, uint8_t* rows, int pitch) {
     }
 }
 
-// The window's pixel format when the renderer draws in software into 32-bit pixels that the
-// picture can be written into in one pass; 0 otherwise.
-uint32_t one_pass_format(SDL_Window* window, SDL_Renderer* renderer) {
+bool is_one_pass_format(uint32_t format) {
+    return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+// Whether the renderer draws in software into the window's own 32-bit pixels, which the picture
+// can then be drawn into in one pass without it.
+bool drawn_in_one_pass(SDL_Window* window, SDL_Renderer* renderer) {
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr ||
-        std::string_view(info.name) != "software") {
-        return 0;
-    }
-    const uint32_t format = SDL_GetWindowPixelFormat(window);
-    return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888 ? format : 0;
+    return SDL_GetRendererInfo(renderer, &info) == 0 && info.name != nullptr &&
+           std::string_view(info.name) == "software" &&
+           is_one_pass_format(SDL_GetWindowPixelFormat(window));
 }
 
 SDL_Renderer* make_renderer(SDL_Window* window) {
@@ -87,17 +88,23 @@ bool GameWindow::create() {
     }
     watch_x_connection(window_);
     renderer_ = make_renderer(window_);
-    page_texture_ = renderer_ == nullptr
-                        ? nullptr
-                        : SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                            SDL_TEXTUREACCESS_STREAMING, GFX_WIDTH, GFX_HEIGHT);
-    if (page_texture_ == nullptr) {
-        destroy();
-        return false;
+    one_pass_ = renderer_ != nullptr && drawn_in_one_pass(window_, renderer_);
+    if (one_pass_) {
+        // The picture goes straight into the window's pixels, which the renderer would draw into.
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+    } else {
+        page_texture_ = renderer_ == nullptr
+                            ? nullptr
+                            : SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                                SDL_TEXTUREACCESS_STREAMING, GFX_WIDTH, GFX_HEIGHT);
+        if (page_texture_ == nullptr) {
+            destroy();
+            return false;
+        }
+        SDL_SetTextureScaleMode(page_texture_, SDL_ScaleModeNearest);
     }
-    SDL_SetTextureScaleMode(page_texture_, SDL_ScaleModeNearest);
     SDL_SetWindowMinimumSize(window_, MINIMUM_WIDTH, MINIMUM_HEIGHT);
-    one_pass_format_ = one_pass_format(window_, renderer_);
     measure_refresh();
     damaged_ = true;
     return true;
@@ -129,14 +136,20 @@ void GameWindow::destroy() {
         SDL_DestroyWindow(window_);
         window_ = nullptr;
     }
+    forget_window_pixels();
 }
 
 void GameWindow::abandon() {
     scaled_texture_ = nullptr;
-    window_texture_ = nullptr;
     page_texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
+    forget_window_pixels();
+}
+
+void GameWindow::forget_window_pixels() {
+    on_screen_ = nullptr;
+    drawn_surface_ = nullptr;
 }
 
 void GameWindow::destroy_textures() {
@@ -144,14 +157,8 @@ void GameWindow::destroy_textures() {
         SDL_DestroyTexture(scaled_texture_);
         scaled_texture_ = nullptr;
     }
-    if (window_texture_ != nullptr) {
-        SDL_DestroyTexture(window_texture_);
-        window_texture_ = nullptr;
-    }
     prescale_x_ = 0;
     prescale_y_ = 0;
-    window_texture_width_ = 0;
-    window_texture_height_ = 0;
 }
 
 void GameWindow::handle(const SDL_Event& event) {
@@ -210,7 +217,7 @@ bool GameWindow::needs_present() const {
 }
 
 void GameWindow::hold_picture() {
-    held_page_ = std::make_unique<HeldPage>();
+    held_page_ = std::make_unique<PageCopy>();
     std::memcpy(held_page_->pixels, page_pixels(visual_page()), sizeof(PagePixels));
     damaged_ = true;
 }
@@ -234,29 +241,44 @@ void GameWindow::write_page_texture() {
     }
 }
 
-bool GameWindow::draw_in_one_pass(const PicturePlacement& place, int width, int height) {
-    if (window_texture_ == nullptr || width != window_texture_width_ ||
-        height != window_texture_height_) {
-        destroy_textures();
-        window_texture_ = SDL_CreateTexture(renderer_, one_pass_format_,
-                                            SDL_TEXTUREACCESS_STREAMING, width, height);
-        if (window_texture_ == nullptr) {
-            return false;
-        }
-        SDL_SetTextureBlendMode(window_texture_, SDL_BLENDMODE_NONE);
-        window_texture_width_ = width;
-        window_texture_height_ = height;
+void GameWindow::draw_in_one_pass(bool whole) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr || !is_one_pass_format(surface->format->format)) {
+        return;
     }
-    void* texels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(window_texture_, nullptr, &texels, &pitch) != 0) {
-        return false;
+    const PagePixels& page = shown_page();
+    // The pixels are the window's own: they keep what was drawn, unless the surface is new.
+    whole = whole || on_screen_ == nullptr || surface != drawn_surface_ ||
+            surface->w != drawn_width_ || surface->h != drawn_height_;
+    ChangedRows changed{};
+    for (size_t y = 0; y < changed.size() && !whole; ++y) {
+        changed[y] = std::memcmp(page[y], on_screen_->pixels[y], GFX_WIDTH) != 0;
     }
-    draw_sharp_picture(shown_page(), place, std::min(place.prescale_x, LARGEST_PRESCALE),
-                       std::min(place.prescale_y, LARGEST_PRESCALE), static_cast<uint32_t*>(texels),
-                       pitch, width, height);
-    SDL_UnlockTexture(window_texture_);
-    return SDL_RenderCopy(renderer_, window_texture_, nullptr, nullptr) == 0;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+        return;
+    }
+    const PicturePlacement place = place_picture(surface->w, surface->h, settings_.scale);
+    const std::vector<RowSpan> drawn = draw_sharp_picture(
+        page, place, std::min(place.prescale_x, LARGEST_PRESCALE),
+        std::min(place.prescale_y, LARGEST_PRESCALE), static_cast<uint32_t*>(surface->pixels),
+        surface->pitch, surface->w, surface->h, whole ? nullptr : &changed);
+    if (SDL_MUSTLOCK(surface)) {
+        SDL_UnlockSurface(surface);
+    }
+    if (on_screen_ == nullptr) {
+        on_screen_ = std::make_unique<PageCopy>();
+    }
+    std::memcpy(on_screen_->pixels, page, sizeof(PagePixels));
+    drawn_surface_ = surface;
+    drawn_width_ = surface->w;
+    drawn_height_ = surface->h;
+    std::vector<SDL_Rect> rows;
+    for (const RowSpan& span : drawn) {
+        rows.push_back({0, span.first, surface->w, span.count});
+    }
+    if (!rows.empty()) {
+        SDL_UpdateWindowSurfaceRects(window_, rows.data(), static_cast<int>(rows.size()));
+    }
 }
 
 bool GameWindow::make_textures(int prescale_x, int prescale_y) {
@@ -289,15 +311,16 @@ void GameWindow::present() {
         return;
     }
     shown_version_ = visual_page_version();
+    const bool damaged = damaged_;
     damaged_ = false;
+    if (one_pass_) {
+        draw_in_one_pass(damaged);
+        return;
+    }
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     const PicturePlacement place = place_picture(width, height, settings_.scale);
-    if (one_pass_format_ != 0 && draw_in_one_pass(place, width, height)) {
-        SDL_RenderPresent(renderer_);
-        return;
-    }
     write_page_texture();
     const SDL_Rect target{place.x, place.y, place.width, place.height};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);

@@ -4,8 +4,9 @@
 //
 // The page is enlarged by whole numbers with nearest-neighbour into a texture, which is then
 // smoothed down to the window's pixels: sharp pixels at any size without uneven rows. When the
-// renderer draws in software, the same picture is computed in one pass into a texture of the
-// window's size (platform/sdl/sharp_picture.h), which is copied to the window as it is.
+// renderer would draw in software, there is none: the same picture is computed in one pass
+// straight into the window's own pixels (platform/sdl/sharp_picture.h), only its rows that
+// changed, and only those are sent to the display.
 //
 // The window's events (keys, focus lost, closing, resizing) are handled in SdlFrontEnd::handle()
 // (sdl_front_end.cpp), not here.
@@ -57,7 +58,7 @@ class GameWindow {
     int64_t frame_us() const { return frame_us_; }
 
   private:
-    struct HeldPage {
+    struct PageCopy {
         PagePixels pixels;
     };
 
@@ -66,8 +67,11 @@ class GameWindow {
     const PagePixels& shown_page() const;
     // The shown page into the page texture, through a table of the 16 colours.
     void write_page_texture();
-    // The picture drawn into the window texture and copied to the window; false if it cannot be.
-    bool draw_in_one_pass(const PicturePlacement& place, int width, int height);
+    // The picture drawn into the window's pixels and sent to the display: whole, or the rows
+    // that changed since it was last.
+    void draw_in_one_pass(bool whole);
+    // What the window's pixels hold is no longer known.
+    void forget_window_pixels();
     bool make_textures(int prescale_x, int prescale_y);
     void destroy_textures();
 
@@ -77,14 +81,15 @@ class GameWindow {
     SDL_Texture* scaled_texture_ = nullptr;  // the page enlarged by whole numbers
     int prescale_x_ = 0;
     int prescale_y_ = 0;
-    // Drawn in one pass when one_pass_format_, its format, is not 0.
-    SDL_Texture* window_texture_ = nullptr;
-    uint32_t one_pass_format_ = 0;
-    int window_texture_width_ = 0;
-    int window_texture_height_ = 0;
+    // Drawn in one pass, without a renderer: the page the window's pixels show, and those pixels.
+    bool one_pass_ = false;
+    std::unique_ptr<PageCopy> on_screen_;
+    const SDL_Surface* drawn_surface_ = nullptr;
+    int drawn_width_ = 0;
+    int drawn_height_ = 0;
     uint32_t shown_version_ = 0;
     bool damaged_ = true;
-    std::unique_ptr<HeldPage> held_page_;  // the picture held, once it is
+    std::unique_ptr<PageCopy> held_page_;  // the picture held, once it is
     int64_t frame_us_ = 0;
     WindowSettings settings_;  // its window size is the one to go back to from full screen
 };

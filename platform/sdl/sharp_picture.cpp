@@ -109,17 +109,22 @@ uint32_t mix_columns(uint64_t left, uint64_t right, uint32_t right_weight) {
 
 }  // namespace
 
-void draw_sharp_picture(const PagePixels& page, const PicturePlacement& place, int prescale_x,
-                        int prescale_y, uint32_t* pixels, int pitch, int width, int height) {
+std::vector<RowSpan> draw_sharp_picture(const PagePixels& page, const PicturePlacement& place,
+                                        int prescale_x, int prescale_y, uint32_t* pixels, int pitch,
+                                        int width, int height, const ChangedRows* changed) {
     constexpr uint32_t BLACK = 0xFF000000u;
     const auto row_at = [&](int y) {
         return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pixels) +
                                            static_cast<ptrdiff_t>(y) * pitch);
     };
-    for (int y = 0; y < height; ++y) {
-        if (y < place.y || y >= place.y + place.height) {
-            std::fill_n(row_at(y), width, BLACK);
+    std::vector<RowSpan> drawn;
+    if (changed == nullptr) {
+        for (int y = 0; y < height; ++y) {
+            if (y < place.y || y >= place.y + place.height) {
+                std::fill_n(row_at(y), width, BLACK);
+            }
         }
+        drawn.push_back({0, height});
     }
     const int enlarged_width = GFX_WIDTH * prescale_x;
     const int enlarged_height = GFX_HEIGHT * prescale_y;
@@ -145,8 +150,22 @@ void draw_sharp_picture(const PagePixels& page, const PicturePlacement& place, i
     std::array<uint32_t, GFX_WIDTH> row_shown{};
     for (int j = 0; j < place.height; ++j) {
         const Sample& row = rows[static_cast<size_t>(j)];
-        const uint8_t* upper = page[nearest(GFX_HEIGHT, enlarged_height, row.first)];
-        const uint8_t* lower = page[nearest(GFX_HEIGHT, enlarged_height, row.second)];
+        const int upper_row = nearest(GFX_HEIGHT, enlarged_height, row.first);
+        const int lower_row = nearest(GFX_HEIGHT, enlarged_height, row.second);
+        if (changed != nullptr) {
+            if (!(*changed)[static_cast<size_t>(upper_row)] &&
+                !(*changed)[static_cast<size_t>(lower_row)]) {
+                continue;
+            }
+            const int y = place.y + j;
+            if (!drawn.empty() && drawn.back().first + drawn.back().count == y) {
+                ++drawn.back().count;
+            } else {
+                drawn.push_back({y, 1});
+            }
+        }
+        const uint8_t* upper = page[upper_row];
+        const uint8_t* lower = page[lower_row];
         const Mixes& mixes = mixes_of[static_cast<size_t>(row.weight)];
         for (size_t x = 0; x < GFX_WIDTH; ++x) {
             pairs[x] = static_cast<uint8_t>((upper[x] & 15) << 4 | (lower[x] & 15));
@@ -170,4 +189,5 @@ void draw_sharp_picture(const PagePixels& page, const PicturePlacement& place, i
         }
         std::fill(shown + place.width, out + width, BLACK);
     }
+    return drawn;
 }
