@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "render/matrix.h"
 
+#include <cmath>
+
 namespace render {
 
 Matrix4 current_matrix;
@@ -30,7 +32,28 @@ int angle_index(int16_t steps) {
     return k;
 }
 
+// One term of an element of a product, as matrix_multiply adds it.
+float add_term(float sum, float a, float b) {
+    return static_cast<float>(static_cast<long double>(sum) + static_cast<long double>(a) * b);
+}
+
+bool all_finite(const Matrix4& matrix) {
+    for (const auto& row : matrix.m) {
+        for (const float value : row) {
+            if (!std::isfinite(value)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace
+
+// The products by S and T below leave out the terms of their zeros. With the other matrix finite
+// such a term is a zero, and adding a zero leaves the running sum as it was: the sum starts at +0
+// and a sum rounded to nearest is -0 only when both addends are, so it is never -0. The elements
+// are those of matrix_multiply, bit for bit; a matrix with an infinity or a NaN takes that path.
 
 void matrix_identity() {
     matrix_copy(current_matrix, IDENTITY);
@@ -39,7 +62,16 @@ void matrix_identity() {
 void matrix_scale_cell() {
     const Matrix4 scale = {{{2, 0, 0, 0}, {0, 1.5f, 0, 0}, {0, 0, 2.5f, 0}, {0, 0, 0, 1}}};
     Matrix4 product;
-    matrix_multiply(product, scale, current_matrix);
+    if (all_finite(current_matrix)) {
+        // Row i of the product: the diagonal's element i times row i.
+        for (int i = 0; i < 4; ++i) {
+            for (int j = 0; j < 4; ++j) {
+                product.m[i][j] = add_term(0.0f, scale.m[i][i], current_matrix.m[i][j]);
+            }
+        }
+    } else {
+        matrix_multiply(product, scale, current_matrix);
+    }
     matrix_copy(current_matrix, product);
 }
 
@@ -49,7 +81,19 @@ void matrix_translate(float tx, float ty, float tz) {
     translation.m[3][1] = ty;
     translation.m[3][2] = tz;
     Matrix4 product;
-    matrix_multiply(product, current_matrix, translation);
+    if (all_finite(current_matrix)) {
+        // Column j of T has its 1 in row j and, for j < 3, its shift in row 3.
+        const float shift[3] = {tx, ty, tz};
+        for (int i = 0; i < 4; ++i) {
+            const auto& row = current_matrix.m[i];
+            for (int j = 0; j < 3; ++j) {
+                product.m[i][j] = add_term(add_term(0.0f, row[j], 1.0f), row[3], shift[j]);
+            }
+            product.m[i][3] = add_term(0.0f, row[3], 1.0f);
+        }
+    } else {
+        matrix_multiply(product, current_matrix, translation);
+    }
     matrix_copy(current_matrix, product);
 }
 

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <iterator>
+#include <random>
 
 #include "render/cube_painter.h"
 #include "render/matrix.h"
@@ -119,6 +122,57 @@ TEST_F(PipelineTest, MultiplyRoundsAfterEveryTermAndTransformRoundsOnce) {
     current_matrix.m[2][0] = tiny;
     transform_mesh(cube_mesh);
     EXPECT_EQ(cube_vertices[3].view.x, -one_ulp_above_one);
+}
+
+// Scaling to a cell and translating end where the general product by their matrices ends, bit
+// for bit: signed zeros, values that round in the sums, infinities and NaNs, in the current
+// matrix and in the shift.
+TEST_F(PipelineTest, ScaleAndTranslateAreTheGeneralProducts) {
+    const float specials[] = {
+        0.0f,  -0.0f,    1.0f,      -1.0f, 0.7071f, std::ldexp(1.0f, -24), std::ldexp(1.0f, -140),
+        3e38f, INFINITY, -INFINITY, NAN};
+    std::mt19937 random(5);
+    const auto value = [&] {
+        if (random() % 3 == 0) {
+            return specials[random() % std::size(specials)];
+        }
+        return std::ldexp(static_cast<float>(static_cast<int32_t>(random())),
+                          -static_cast<int>(random() % 40));
+    };
+    const auto finite_value = [&] {
+        float v = value();
+        while (!std::isfinite(v)) {
+            v = value();
+        }
+        return v;
+    };
+    const auto same_bits = [](const Matrix4& a, const Matrix4& b) {
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    };
+    for (int round = 0; round < 4000; ++round) {
+        // Mostly finite matrices, as the game's; every eighth may hold an infinity or a NaN.
+        Matrix4 start;
+        for (auto& row : start.m) {
+            for (float& element : row) {
+                element = round % 8 == 0 ? value() : finite_value();
+            }
+        }
+        const Matrix4 scale = {{{2, 0, 0, 0}, {0, 1.5f, 0, 0}, {0, 0, 2.5f, 0}, {0, 0, 0, 1}}};
+        Matrix4 expected;
+        matrix_multiply(expected, scale, start);
+        current_matrix = start;
+        matrix_scale_cell();
+        ASSERT_TRUE(same_bits(current_matrix, expected)) << "scale, round " << round;
+
+        const float tx = value();
+        const float ty = value();
+        const float tz = value();
+        Matrix4 translation = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {tx, ty, tz, 1}}};
+        matrix_multiply(expected, start, translation);
+        current_matrix = start;
+        matrix_translate(tx, ty, tz);
+        ASSERT_TRUE(same_bits(current_matrix, expected)) << "translate, round " << round;
+    }
 }
 
 TEST_F(PipelineTest, ToPixelTruncatesTowardZero) {

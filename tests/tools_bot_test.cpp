@@ -70,6 +70,21 @@ class BotSearch : public KitTest {
         }
     }
 
+    // A pit of depth 9, 12 or 16 by the round, each cell from `first_layer` down frozen with a
+    // chance of `percent` times its layer in a hundred.
+    static void fill_at_random(std::mt19937& random, int round, int first_layer, int percent) {
+        state::pit_depth = static_cast<int16_t>(std::array{9, 12, 16}[round % 3]);
+        for (int layer = first_layer; layer < state::pit_depth; ++layer) {
+            for (int x = 0; x < PIT_SIZE; ++x) {
+                for (int y = 0; y < PIT_SIZE; ++y) {
+                    if (random() % 100 < static_cast<unsigned>(layer * percent)) {
+                        pit_grid[x][y][layer] = CELL_FROZEN;
+                    }
+                }
+            }
+        }
+    }
+
     // The block of the kind as the game deals it, at the entry.
     static void deal(int16_t kind) {
         build_block(kind);
@@ -142,16 +157,7 @@ TEST_F(BotSearch, RememberedMovesAgreeWithTheGameSteps) {
     int compared = 0;
     for (int round = 0; round < 300; ++round) {
         SetUp();
-        state::pit_depth = static_cast<int16_t>(std::array{9, 12, 16}[round % 3]);
-        for (int layer = 2; layer < state::pit_depth; ++layer) {
-            for (int x = 0; x < PIT_SIZE; ++x) {
-                for (int y = 0; y < PIT_SIZE; ++y) {
-                    if (random() % 100 < static_cast<unsigned>(layer * 4)) {
-                        pit_grid[x][y][layer] = CELL_FROZEN;
-                    }
-                }
-            }
-        }
+        fill_at_random(random, round, 2, 4);
         deal(static_cast<int16_t>(round % DEALT_KINDS + 1));
         const bot::PitCells pit = bot::frozen_pit();
         bot::MoveTrial trial;
@@ -177,6 +183,27 @@ TEST_F(BotSearch, RememberedMovesAgreeWithTheGameSteps) {
         }
     }
     EXPECT_GT(compared, 50000);
+}
+
+// The search on the remembered moves is the search on the game's own steps: the same positions
+// met in the same order, so the same placement by the same path, in random pits of every depth.
+TEST_F(BotSearch, RememberedSearchIsTheSearchOnTheGameSteps) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 30; ++round) {
+        SetUp();
+        fill_at_random(random, round, 3, 5);
+        deal(static_cast<int16_t>(round % DEALT_KINDS + 1));
+        const bot::Placement fast = bot::best_placement(
+            bot::frozen_pit(), bot::falling_block_cells(), bot::DEFAULT_WEIGHTS);
+        const bot::Placement slow = bot::best_placement_on_game_steps(
+            bot::frozen_pit(), bot::falling_block_cells(), bot::DEFAULT_WEIGHTS);
+        EXPECT_FALSE(fast.searched_on_game_steps) << round;
+        EXPECT_EQ(fast.positions_searched, slow.positions_searched) << round;
+        EXPECT_EQ(fast.moves, slow.moves) << round;
+        EXPECT_TRUE(fast.path == slow.path) << round;
+        EXPECT_TRUE(fast.landing == slow.landing) << round;
+        EXPECT_EQ(fast.cost, slow.cost) << round;
+    }
 }
 
 // A search reads the game and puts back all it tried: the falling block and the pit are as they

@@ -89,20 +89,19 @@ struct Turn {
 constexpr Turn TURNS[] = {{Axis::x, 1},  {Axis::x, -1}, {Axis::y, 1},
                           {Axis::y, -1}, {Axis::z, 1},  {Axis::z, -1}};
 
-// A lone cube's placement in a cell is the same whatever the pit holds: the corners the game's
-// placement steps give it there (the view points of its working cube), kept for the run. Its test
-// in a cell is then the game's test of those corners against the pit of the moment.
-struct LonePlacement {
+// A lone cube's placement in a cell is the same whatever the pit holds: the cell the game's
+// placement steps map it to, kept for the run.
+struct LoneCell {
     bool known = false;
-    std::array<render::HomogeneousPoint, render::CUBE_VERTICES> view;
+    mechanics::PitCell cell{};
 };
 
 constexpr int LONE_LOW = -6;  // the cells kept: -6 to 10 across, -6 to 21 down
 constexpr int LONE_SPAN_XY = 17;
 constexpr int LONE_SPAN_LAYER = 28;
 
-LonePlacement* lone_placement(int x, int y, int layer) {
-    static std::vector<LonePlacement> kept(LONE_SPAN_XY * LONE_SPAN_XY * LONE_SPAN_LAYER);
+LoneCell* lone_cell(int x, int y, int layer) {
+    static std::vector<LoneCell> kept(LONE_SPAN_XY * LONE_SPAN_XY * LONE_SPAN_LAYER);
     const int ix = x - LONE_LOW;
     const int iy = y - LONE_LOW;
     const int il = layer - LONE_LOW;
@@ -171,26 +170,22 @@ bool MoveTrial::fits(const BlockCells& block) {
     return free_here();
 }
 
-int16_t MoveTrial::cube_fit(int x, int y, int layer) {
-    LonePlacement* known = lone_placement(x, y, layer);
+mechanics::PitCell MoveTrial::lone_cube_cell(int x, int y, int layer) {
+    LoneCell* known = lone_cell(x, y, layer);
     if (known != nullptr && known->known) {
-        for (int v = 0; v < render::CUBE_VERTICES; ++v) {
-            render::block_cube_vertices[v].view = known->view[v];
-        }
-        return mechanics::test_cube_cell();
+        return known->cell;
     }
+    // As the game's test places each cube of a block.
     BlockCells cube;
     cube.count = 1;
     cube.cells[0] = {static_cast<int8_t>(x), static_cast<int8_t>(y), static_cast<int8_t>(layer)};
     load(cube);
-    const int16_t fit = mechanics::test_block_position();
+    const mechanics::PitCell cell = mechanics::placed_cell(0, mechanics::BLOCK_ANGLE_TURN);
     if (known != nullptr) {
-        for (int v = 0; v < render::CUBE_VERTICES; ++v) {
-            known->view[v] = render::block_cube_vertices[v].view;
-        }
+        known->cell = cell;
         known->known = true;
     }
-    return fit;
+    return cell;
 }
 
 TurnGeometry MoveTrial::turn_geometry(const BlockCells& block, Move move) {

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <memory>
 
+#include "mechanics/placement.h"
+
 namespace bot {
 
 // The pit cells of the block's cubes, in the order of its cube list. The order matters: a turn
@@ -88,9 +90,9 @@ class MoveTrial : public MoveRules {
     bool try_move(const BlockCells& from, Move move, BlockCells& to) override;
     // Whether the game's placement test finds the block free.
     bool fits(const BlockCells& block);
-    // The game's placement test (FIT_*) of one cube in the cell. The cube's placement in a cell
-    // is worked out by the game's steps once a run; its test against the pit is the game's own.
-    int16_t cube_fit(int x, int y, int layer);
+    // The cell the game's placement steps map a lone cube in the cell to (as its placement test
+    // places each cube of a block): the same whatever the pit holds, worked out once a run.
+    mechanics::PitCell lone_cube_cell(int x, int y, int layer);
     // The geometry of turn `move` (a turn) of the block's shape, worked out by the game's own
     // steps.
     TurnGeometry turn_geometry(const BlockCells& block, Move move);

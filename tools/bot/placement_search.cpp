@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "tools/bot/fast_moves.h"
 #include "tools/bot/key_set.h"
@@ -105,32 +107,160 @@ uint64_t landing_key(const BlockCells& block) {
     return key;
 }
 
+// The search on the game's own steps: a block is its cells, and a position met is kept by key.
+class GameSteps {
+  public:
+    using State = BlockCells;
+
+    explicit GameSteps(MoveTrial& trial) : trial_(trial) {}
+
+    State first(const BlockCells& start) {
+        seen_.clear();
+        seen_.insert(cells_key(start));
+        return start;
+    }
+    static BlockCells cells(const State& block) { return block; }
+    BlockCells landing(const State& block) {
+        BlockCells landed;
+        trial_.try_move(block, Move::drop, landed);
+        return landed;
+    }
+    // Each position not met before that a move takes the block to, with the move.
+    template <typename Add>
+    void steps(const State& here, Add add) {
+        const SlideKeys slide_keys(here);
+        for (int m = 0; m < STEERING_MOVES; ++m) {
+            const Move move = static_cast<Move>(m);
+            BlockCells next;
+            if (m < SLIDE_MOVES) {
+                // A slide can only take the block one cell over: a place met before needs no test.
+                const uint64_t key = slide_keys.key_of(SLIDES[m]);
+                if (!seen_.contains(key) && trial_.try_move(here, move, next) &&
+                    seen_.insert(next == slide_keys.slid(SLIDES[m]) ? key : cells_key(next))) {
+                    add(next, move);
+                }
+                continue;
+            }
+            if (trial_.try_move(here, move, next) && seen_.insert(cells_key(next))) {
+                add(next, move);
+            }
+        }
+    }
+
+  private:
+    MoveTrial& trial_;
+    static KeySet seen_;  // kept from search to search for its memory
+};
+
+KeySet GameSteps::seen_;
+
+// The search on the remembered moves: a block is a position, and the positions met are marked in
+// a table by the key's class of their shape and their first cube's x and y (the key of a block's
+// cells keeps x and y modulo 8 and its layers from its top cube: the shape's key and those two
+// numbers give it whole).
+class RememberedSteps {
+  public:
+    using State = Position;
+
+    RememberedSteps(MoveTrial& trial, const PitCells& pit) : moves_(trial, pit) {}
+
+    State first(const BlockCells& start) {
+        if (++generation_ == 0) {  // after 2^32 searches the old marks could be taken for new
+            std::fill(marks_.begin(), marks_.end(), 0);
+            generation_ = 1;
+        }
+        const Position at = moves_.position_of(start);
+        marks_[slot_of(at)] = generation_;
+        return at;
+    }
+    static BlockCells cells(const State& at) { return FastMoves::cells_of(at); }
+    BlockCells landing(const State& at) {
+        Position landed;
+        moves_.move(at, Move::drop, landed);
+        return FastMoves::cells_of(landed);
+    }
+    template <typename Add>
+    void steps(const State& here, Add add) {
+        for (int m = 0; m < STEERING_MOVES; ++m) {
+            const Move move = static_cast<Move>(m);
+            Position next;
+            size_t slot = 0;
+            if (m < SLIDE_MOVES) {
+                // A slide keeps the shape: a place met before needs no test.
+                Position over = here;
+                over.first[0] = static_cast<int8_t>(over.first[0] + SLIDES[m].mx);
+                over.first[1] = static_cast<int8_t>(over.first[1] + SLIDES[m].my);
+                slot = slot_of(over);
+                if (marks_[slot] == generation_ || !moves_.move(here, move, next)) {
+                    continue;
+                }
+            } else {
+                if (!moves_.move(here, move, next)) {
+                    continue;
+                }
+                slot = slot_of(next);
+                if (marks_[slot] == generation_) {
+                    continue;
+                }
+            }
+            marks_[slot] = generation_;
+            add(next, move);
+        }
+    }
+
+  private:
+    // The mark of the position's key.
+    size_t slot_of(const Position& at) {
+        if (static_cast<size_t>(at.shape) >= class_of_shape_.size()) {
+            class_of_shape_.resize(static_cast<size_t>(at.shape) + 1, -1);
+        }
+        int32_t& shape_class = class_of_shape_[static_cast<size_t>(at.shape)];
+        if (shape_class < 0) {
+            const uint64_t key = cells_key(FastMoves::cells_of(Position{at.shape, {}}));
+            const auto found = classes_.emplace(key, static_cast<int32_t>(classes_.size())).first;
+            shape_class = found->second;
+            marks_.resize(classes_.size() * 64, 0);
+        }
+        return static_cast<size_t>(shape_class) * 64 + static_cast<size_t>((at.first[0] & 7) * 8) +
+               static_cast<size_t>(at.first[1] & 7);
+    }
+
+    FastMoves moves_;
+    // Kept for the run: the class of each shape, by the key of its cells, and a mark a slot, set
+    // to the search's generation when met in it.
+    static std::vector<int32_t> class_of_shape_;
+    static std::unordered_map<uint64_t, int32_t> classes_;
+    static std::vector<uint32_t> marks_;
+    static uint32_t generation_;
+};
+
+std::vector<int32_t> RememberedSteps::class_of_shape_;
+std::unordered_map<uint64_t, int32_t> RememberedSteps::classes_;
+std::vector<uint32_t> RememberedSteps::marks_;
+uint32_t RememberedSteps::generation_ = 0;
+
+template <typename State>
 struct Node {
-    BlockCells cells;
+    State state;
     int parent;
     Move via;
 };
 
-// Breadth first over every position the rules reach from `start`. (A template, so that the
-// remembered moves are called directly.)
-template <typename Rules>
-Placement search(Rules& rules, const PitCells& pit, const BlockCells& start,
+// Breadth first over every position the steps reach from `start`.
+template <typename Steps>
+Placement search(Steps& steps, const PitCells& pit, const BlockCells& start,
                  const Weights& weights) {
+    using State = typename Steps::State;
     // Kept from search to search for their memory.
-    static std::vector<Node> nodes;
-    static KeySet seen;
+    static std::vector<Node<State>> nodes;
     static KeySet landings;
-    nodes.assign(1, Node{start, -1, Move::drop});
-    seen.clear();
-    seen.insert(cells_key(start));
+    nodes.assign(1, Node<State>{steps.first(start), -1, Move::drop});
     landings.clear();
     Placement best;
     int best_node = -1;
     for (size_t at = 0; at < nodes.size(); ++at) {
-        const BlockCells here = nodes[at].cells;
-        const SlideKeys slide_keys(here);
-        BlockCells landing;
-        rules.try_move(here, Move::drop, landing);
+        const State here = nodes[at].state;
+        const BlockCells landing = steps.landing(here);
         // The first node to reach a landing reaches it with the fewest keys.
         if (landings.insert(landing_key(landing))) {
             const double cost = placement_cost(pit_features(pit, landing), weights, pit.depth);
@@ -140,29 +270,16 @@ Placement search(Rules& rules, const PitCells& pit, const BlockCells& start,
                 best.landing = landing;
             }
         }
-        for (int m = 0; m < STEERING_MOVES; ++m) {
-            const Move move = static_cast<Move>(m);
-            BlockCells next;
-            if (m < SLIDE_MOVES) {
-                // A slide can only take the block one cell over: a place met before needs no test.
-                const uint64_t key = slide_keys.key_of(SLIDES[m]);
-                if (!seen.contains(key) && rules.try_move(here, move, next) &&
-                    seen.insert(next == slide_keys.slid(SLIDES[m]) ? key : cells_key(next))) {
-                    nodes.push_back(Node{next, static_cast<int>(at), move});
-                }
-                continue;
-            }
-            if (rules.try_move(here, move, next) && seen.insert(cells_key(next))) {
-                nodes.push_back(Node{next, static_cast<int>(at), move});
-            }
-        }
+        steps.steps(here, [&](const State& next, Move via) {
+            nodes.push_back(Node<State>{next, static_cast<int>(at), via});
+        });
     }
     best.positions_searched = static_cast<int>(nodes.size());
     best.moves.push_back(Move::drop);
-    best.path.push_back(nodes[best_node].cells);
+    best.path.push_back(Steps::cells(nodes[best_node].state));
     for (int n = best_node; nodes[n].parent >= 0; n = nodes[n].parent) {
         best.moves.push_back(nodes[n].via);
-        best.path.push_back(nodes[nodes[n].parent].cells);
+        best.path.push_back(Steps::cells(nodes[nodes[n].parent].state));
     }
     std::reverse(best.moves.begin(), best.moves.end());
     std::reverse(best.path.begin(), best.path.end());
@@ -189,10 +306,11 @@ bool game_agrees(MoveTrial& trial, const Placement& placement) {
 
 Placement best_placement(const PitCells& pit, const BlockCells& start, const Weights& weights) {
     MoveTrial trial;
-    FastMoves fast(trial, pit);
-    Placement best = search(fast, pit, start, weights);
+    RememberedSteps remembered(trial, pit);
+    Placement best = search(remembered, pit, start, weights);
     if (!game_agrees(trial, best)) {
-        best = search(trial, pit, start, weights);
+        GameSteps game(trial);
+        best = search(game, pit, start, weights);
         best.searched_on_game_steps = true;
     }
     return best;
@@ -201,7 +319,8 @@ Placement best_placement(const PitCells& pit, const BlockCells& start, const Wei
 Placement best_placement_on_game_steps(const PitCells& pit, const BlockCells& start,
                                        const Weights& weights) {
     MoveTrial trial;
-    Placement best = search(trial, pit, start, weights);
+    GameSteps game(trial);
+    Placement best = search(game, pit, start, weights);
     best.searched_on_game_steps = true;
     return best;
 }
