@@ -33,10 +33,6 @@ const PagePixels& busy_page() {
     return page;
 }
 
-uint32_t argb(const PaletteColor& c) {
-    return 0xFF000000u | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
-}
-
 struct SurfaceDeleter {
     void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
 };

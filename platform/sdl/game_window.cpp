@@ -24,10 +24,6 @@ constexpr int DEFAULT_REFRESH_HZ = 60;
 // so that the texture's memory stays bounded at any window size.
 constexpr int LARGEST_PRESCALE = 6;
 
-uint32_t argb(const PaletteColor& c) {
-    return 0xFF000000u | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
-}
-
 // The page as ARGB, into rows `pitch` bytes apart.
 void write_argb(const PagePixels& page, uint8_t* rows, int pitch) {
     std::array<uint32_t, 16> colours{};

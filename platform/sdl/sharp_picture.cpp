@@ -17,10 +17,6 @@ constexpr int WEIGHT_BITS = 7;
 constexpr int WEIGHT_ONE = 1 << WEIGHT_BITS;
 constexpr int64_t FIXED_ONE = int64_t{1} << 16;
 
-uint32_t argb(const PaletteColor& c) {
-    return 0xFF000000u | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
-}
-
 // Where each of `shown` pixels samples a line of `source` pixels: the two source pixels mixed
 // and the weight of the second.
 struct Sample {
@@ -108,6 +104,10 @@ uint32_t mix_columns(uint64_t left, uint64_t right, uint32_t right_weight) {
 }
 
 }  // namespace
+
+uint32_t argb(const PaletteColor& c) {
+    return 0xFF000000u | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
+}
 
 std::vector<RowSpan> draw_sharp_picture(const PagePixels& page, const PicturePlacement& place,
                                         int prescale_x, int prescale_y, uint32_t* pixels, int pitch,

@@ -9,8 +9,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/default_palette.h"
 #include "platform/screen_pages.h"
 #include "platform/sdl/picture_placement.h"
+
+// A colour as the window's 0xAARRGGBB pixels hold it.
+uint32_t argb(const PaletteColor& colour);
 
 // Rows of the window: the first and how many.
 struct RowSpan {
