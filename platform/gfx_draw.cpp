@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Colour, rectangles, points, lines and filled convex polygons on the active page.
 #include <algorithm>
-#include <array>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/gfx.h"
@@ -50,40 +50,98 @@ void gfx_draw(int16_t x, int16_t y) {
     pacing_spend(pacing::CALL_US + pacing::LINE_US_PER_PIXEL * touched);
 }
 
+namespace {
+
+// The leftmost and rightmost pixel of the polygon's edges on each screen row (two 16-bit numbers
+// a row), as the work area receives them; rows no edge reaches hold INT16_MAX, INT16_MIN. Between
+// polygons every row is back to that.
+struct EdgeRows {
+    int16_t rows[2 * GFX_HEIGHT];
+    int top = GFX_HEIGHT;
+    int bottom = -1;
+
+    EdgeRows() {
+        for (int row = 0; row < GFX_HEIGHT; ++row) {
+            rows[2 * row] = INT16_MAX;
+            rows[2 * row + 1] = INT16_MIN;
+        }
+    }
+
+    // The pixels from x0 to x1 (either way round) on row y, their x held to -1 .. GFX_WIDTH.
+    void add_run(int y, int x0, int x1) {
+        if (y < 0 || y >= GFX_HEIGHT) {
+            return;
+        }
+        const auto lo = static_cast<int16_t>(std::clamp(std::min(x0, x1), -1, GFX_WIDTH));
+        const auto hi = static_cast<int16_t>(std::clamp(std::max(x0, x1), -1, GFX_WIDTH));
+        rows[2 * y] = std::min(rows[2 * y], lo);
+        rows[2 * y + 1] = std::max(rows[2 * y + 1], hi);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+
+    // The pixels walk_line visits from (x1, y1) to (x2, y2), worked out a row at a time. Along a
+    // line x only ever moves one way, so a row's pixels run from where the walk enters it to where
+    // it leaves. The walk steps x alone while twice its error exceeds dx, which tells how many such
+    // steps a row takes; it never passes an end point, so the last row runs on to x2.
+    void add_edge(int x1, int y1, int x2, int y2) {
+        const int dx = std::abs(x2 - x1);
+        const int dy = -std::abs(y2 - y1);
+        const int sx = x1 < x2 ? 1 : -1;
+        const int sy = y1 < y2 ? 1 : -1;
+        int err = dx + dy;
+        int x = x1;
+        int y = y1;
+        while (y != y2) {
+            int leaves = x;
+            if (2 * err > dx) {
+                const int steps = (2 * err - dx - 2 * dy - 1) / (-2 * dy);
+                err += steps * dy;
+                leaves += steps * sx;
+            }
+            add_run(y, x, leaves);
+            x = leaves;
+            if (2 * err >= dy) {
+                err += dy;
+                x += sx;
+            }
+            err += dx;
+            y += sy;
+        }
+        add_run(y, x, x2);
+    }
+
+    // Back to no edges, for the next polygon.
+    void clear() {
+        for (int row = top; row <= bottom; ++row) {
+            rows[2 * row] = INT16_MAX;
+            rows[2 * row + 1] = INT16_MIN;
+        }
+        top = GFX_HEIGHT;
+        bottom = -1;
+    }
+};
+
+EdgeRows edge_rows;
+
+}  // namespace
+
 // Port: each row filled between the leftmost and rightmost pixel of the edges as lines.
 void gfx_polygon(const int16_t* xy, uint8_t* work, int16_t n) {
     pacing_spend(pacing::CALL_US);
     if (n < 1) {
         return;
     }
-    // The work area holds, for each screen row, the leftmost and rightmost pixel of the polygon's
-    // edges on that row (two 16-bit numbers); the fill runs between them, so the edges are part of
-    // it. The rows are worked out here and written to the work area whole.
-    static const auto EMPTY_ROWS = [] {
-        std::array<int16_t, 2 * GFX_HEIGHT> rows{};
-        for (int row = 0; row < GFX_HEIGHT; ++row) {
-            rows[2 * row] = INT16_MAX;
-            rows[2 * row + 1] = INT16_MIN;
-        }
-        return rows;
-    }();
-    std::array<int16_t, 2 * GFX_HEIGHT> rows = EMPTY_ROWS;
-    int top = GFX_HEIGHT;
-    int bottom = -1;
+    // The work area receives every row of the edges; the fill runs between them, so the edges are
+    // part of it.
     for (int i = 0; i < n; ++i) {
-        const int j = (i + 1) % n;
-        walk_line(xy[2 * i], xy[2 * i + 1], xy[2 * j], xy[2 * j + 1], [&](int px, int py) {
-            if (py < 0 || py >= GFX_HEIGHT) {
-                return;
-            }
-            const auto x = static_cast<int16_t>(std::clamp(px, -1, GFX_WIDTH));
-            rows[2 * py] = std::min(rows[2 * py], x);
-            rows[2 * py + 1] = std::max(rows[2 * py + 1], x);
-            top = std::min(top, py);
-            bottom = std::max(bottom, py);
-        });
+        const int j = i + 1 < n ? i + 1 : 0;
+        edge_rows.add_edge(xy[2 * i], xy[2 * i + 1], xy[2 * j], xy[2 * j + 1]);
     }
-    std::memcpy(work, rows.data(), sizeof rows);
+    const int16_t* rows = edge_rows.rows;
+    std::memcpy(work, rows, sizeof edge_rows.rows);
+    const int top = edge_rows.top;
+    const int bottom = edge_rows.bottom;
     long filled = 0;
     int16_t spans[2 * GFX_HEIGHT];
     for (int row = top; row <= bottom; ++row) {
@@ -95,6 +153,7 @@ void gfx_polygon(const int16_t* xy, uint8_t* work, int16_t n) {
             filled += x1 - x0 + 1;
         }
     }
+    edge_rows.clear();
     if (top <= bottom) {
         page_draw_spans(video.active_page, top, bottom - top + 1, spans,
                         static_cast<uint8_t>(video.color & 15));

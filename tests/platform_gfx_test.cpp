@@ -2,11 +2,17 @@
 // The kit's drawing primitives, pixel for pixel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <random>
 #include <set>
 #include <vector>
 
+#include "platform/emulated_clock.h"
 #include "platform/kit.h"
+#include "platform/pacing.h"
 #include "platform/screen_pages.h"
 #include "tests/support/kit_fixture.h"
 
@@ -127,6 +133,98 @@ TEST_F(GfxTest, PolygonFillIncludesItsEdges) {
     gfx_set_color(11);
     gfx_polygon(off_page, work, 4);
     EXPECT_EQ(pixels_of(1, 11).size(), 31u * 21u);
+}
+
+// The work area's rows and the fill of a polygon worked out pixel by pixel: every pixel of each
+// edge drawn as a Bresenham line, each row filled between the leftmost and rightmost of them.
+struct PolygonByPixels {
+    int16_t rows[2 * GFX_HEIGHT];
+    long filled = 0;
+
+    PolygonByPixels(const std::vector<int16_t>& xy) {
+        for (int row = 0; row < GFX_HEIGHT; ++row) {
+            rows[2 * row] = INT16_MAX;
+            rows[2 * row + 1] = INT16_MIN;
+        }
+        const size_t n = xy.size() / 2;
+        for (size_t i = 0; i < n; ++i) {
+            const size_t j = (i + 1) % n;
+            int x = xy[2 * i];
+            int y = xy[2 * i + 1];
+            const int x2 = xy[2 * j];
+            const int y2 = xy[2 * j + 1];
+            const int dx = std::abs(x2 - x);
+            const int dy = -std::abs(y2 - y);
+            int err = dx + dy;
+            for (;;) {
+                if (y >= 0 && y < GFX_HEIGHT) {
+                    const int held = std::clamp(x, -1, GFX_WIDTH);
+                    rows[2 * y] = static_cast<int16_t>(std::min<int>(rows[2 * y], held));
+                    rows[2 * y + 1] = static_cast<int16_t>(std::max<int>(rows[2 * y + 1], held));
+                }
+                if (x == x2 && y == y2) {
+                    break;
+                }
+                const int e2 = 2 * err;
+                if (e2 >= dy) {
+                    err += dy;
+                    x += x < x2 ? 1 : -1;
+                }
+                if (e2 <= dx) {
+                    err += dx;
+                    y += y < y2 ? 1 : -1;
+                }
+            }
+        }
+        for (int row = 0; row < GFX_HEIGHT; ++row) {
+            const int x0 = std::max<int>(rows[2 * row], 0);
+            const int x1 = std::min<int>(rows[2 * row + 1], GFX_WIDTH - 1);
+            filled += x0 <= x1 ? x1 - x0 + 1 : 0;
+        }
+    }
+
+    bool covers(int x, int y) const { return x >= rows[2 * y] && x <= rows[2 * y + 1]; }
+};
+
+TEST_F(GfxTest, PolygonsMatchTheirEdgesWorkedOutPixelByPixel) {
+    std::mt19937 random(11);
+    const auto between = [&](int low, int high) {
+        return low + static_cast<int>(random() % static_cast<unsigned>(high - low + 1));
+    };
+    uint8_t work[2 * GFX_HEIGHT * sizeof(int16_t)];
+    for (int k = 0; k < 150; ++k) {
+        // Small shapes on the page, large ones reaching past it on any side, and points and lines.
+        const int kind = k % 3;
+        const int n = between(1, 7);
+        const int cx = between(-100, GFX_WIDTH + 100);
+        const int cy = between(-100, GFX_HEIGHT + 100);
+        const int reach = kind == 0 ? 40 : kind == 1 ? 900 : 3;
+        std::vector<int16_t> xy;
+        for (int i = 0; i < n; ++i) {
+            xy.push_back(static_cast<int16_t>(cx + between(-reach, reach)));
+            xy.push_back(static_cast<int16_t>(cy + between(-reach, reach)));
+        }
+        const PolygonByPixels expected(xy);
+        gfx_set_color(0);
+        gfx_erase();
+        std::memset(work, 0xA5, sizeof work);
+        gfx_set_color(static_cast<int16_t>(1 + k % 15));
+        pacing_reset();
+        const int64_t before = emulated_now_us();
+        gfx_polygon(xy.data(), work, static_cast<int16_t>(n));
+        EXPECT_EQ(emulated_now_us() - before,
+                  2 + static_cast<int64_t>(pacing::FILL_US_PER_PIXEL *
+                                           static_cast<double>(expected.filled)))
+            << k;
+        EXPECT_EQ(std::memcmp(work, expected.rows, sizeof work), 0) << k;
+        long wrong = 0;
+        for (int y = 0; y < GFX_HEIGHT; ++y) {
+            for (int x = 0; x < GFX_WIDTH; ++x) {
+                wrong += (page_pixel(1, x, y) != 0) != expected.covers(x, y);
+            }
+        }
+        EXPECT_EQ(wrong, 0) << k;
+    }
 }
 
 TEST_F(GfxTest, TextSetsOnlyGlyphPixelsAndMovesTheCursorOn) {
