@@ -5,15 +5,6 @@
 
 namespace render {
 
-namespace {
-
-// Truncation toward zero, kept to 16 bits.
-int16_t truncate_to_int16(double value) {
-    return static_cast<int16_t>(static_cast<int32_t>(value));
-}
-
-}  // namespace
-
 // Each sum is formed in extended precision and rounded once when stored.
 void transform_mesh(Mesh mesh) {
     const auto& m = current_matrix.m;
@@ -37,16 +28,6 @@ void project_mesh(Mesh mesh) {
         v.screen.x = static_cast<float>(v.view.x * focal / v.view.z);
         v.screen.y = static_cast<float>(v.view.y * focal / v.view.z);
     }
-}
-
-Pixel to_pixel(float screen_x, float screen_y) {
-    return Pixel{truncate_to_int16(screen_x + SCREEN_CENTER_X),
-                 truncate_to_int16(screen_y + SCREEN_CENTER_Y)};
-}
-
-Pixel vertex_pixel(const Mesh& mesh, int16_t vertex) {
-    const Vertex& v = mesh.vertices[vertex];
-    return to_pixel(v.screen.x, v.screen.y);
 }
 
 }  // namespace render

@@ -23,8 +23,15 @@ struct Pixel {
 void transform_mesh(Mesh mesh);
 // Screen x, y of every vertex from its view point; the eye looks along +z.
 void project_mesh(Mesh mesh);
-// The screen point moved to the screen centre and truncated toward zero.
-Pixel to_pixel(float screen_x, float screen_y);
-Pixel vertex_pixel(const Mesh& mesh, int16_t vertex);
+// The screen point moved to the screen centre and truncated toward zero, kept to 16 bits. Here, to
+// be inlined: the painters ask for every corner of every face.
+inline Pixel to_pixel(float screen_x, float screen_y) {
+    return Pixel{static_cast<int16_t>(static_cast<int32_t>(screen_x + SCREEN_CENTER_X)),
+                 static_cast<int16_t>(static_cast<int32_t>(screen_y + SCREEN_CENTER_Y))};
+}
+inline Pixel vertex_pixel(const Mesh& mesh, int16_t vertex) {
+    const Vertex& v = mesh.vertices[vertex];
+    return to_pixel(v.screen.x, v.screen.y);
+}
 
 }  // namespace render
