@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Colour, rectangles, points, lines and filled convex polygons on the active page.
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/gfx.h"
@@ -80,35 +79,9 @@ struct EdgeRows {
         bottom = std::max(bottom, y);
     }
 
-    // The pixels walk_line visits from (x1, y1) to (x2, y2), worked out a row at a time. Along a
-    // line x only ever moves one way, so a row's pixels run from where the walk enters it to where
-    // it leaves. The walk steps x alone while twice its error exceeds dx, which tells how many such
-    // steps a row takes; it never passes an end point, so the last row runs on to x2.
+    // The pixels walk_line visits from (x1, y1) to (x2, y2).
     void add_edge(int x1, int y1, int x2, int y2) {
-        const int dx = std::abs(x2 - x1);
-        const int dy = -std::abs(y2 - y1);
-        const int sx = x1 < x2 ? 1 : -1;
-        const int sy = y1 < y2 ? 1 : -1;
-        int err = dx + dy;
-        int x = x1;
-        int y = y1;
-        while (y != y2) {
-            int leaves = x;
-            if (2 * err > dx) {
-                const int steps = (2 * err - dx - 2 * dy - 1) / (-2 * dy);
-                err += steps * dy;
-                leaves += steps * sx;
-            }
-            add_run(y, x, leaves);
-            x = leaves;
-            if (2 * err >= dy) {
-                err += dy;
-                x += sx;
-            }
-            err += dx;
-            y += sy;
-        }
-        add_run(y, x, x2);
+        walk_line_rows(x1, y1, x2, y2, [this](int y, int from, int to) { add_run(y, from, to); });
     }
 
     // Back to no edges, for the next polygon.

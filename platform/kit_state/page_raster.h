@@ -11,12 +11,21 @@
 // Visits the pixels of the line from (x1, y1) to (x2, y2), both end points included: the classic
 // Bresenham walk. It visits max(|x2 - x1|, |y2 - y1|) + 1 pixels, all inside the rectangle of its
 // end points.
+// The walk's steps: dx and -dy its spans, sx and sy the way it goes.
+struct LineSteps {
+    int dx;
+    int dy;
+    int sx;
+    int sy;
+};
+
+inline LineSteps line_steps(int x1, int y1, int x2, int y2) {
+    return LineSteps{std::abs(x2 - x1), -std::abs(y2 - y1), x1 < x2 ? 1 : -1, y1 < y2 ? 1 : -1};
+}
+
 template <typename Visit>
 void walk_line(int x1, int y1, int x2, int y2, Visit visit) {
-    const int dx = std::abs(x2 - x1);
-    const int dy = -std::abs(y2 - y1);
-    const int sx = x1 < x2 ? 1 : -1;
-    const int sy = y1 < y2 ? 1 : -1;
+    const auto [dx, dy, sx, sy] = line_steps(x1, y1, x2, y2);
     int err = dx + dy;
     int x = x1;
     int y = y1;
@@ -35,6 +44,36 @@ void walk_line(int x1, int y1, int x2, int y2, Visit visit) {
             y += sy;
         }
     }
+}
+
+// The pixels walk_line visits, a row at a time: visit(y, x_from, x_to) for each row the line
+// crosses, in order. Along a line x only ever moves one way, so a row's pixels run from where the
+// walk enters it to where it leaves. The walk steps x alone while twice its error exceeds dx,
+// which tells how many such steps a row takes; it never passes an end point, so the last row runs
+// on to x2.
+template <typename Visit>
+void walk_line_rows(int x1, int y1, int x2, int y2, Visit visit) {
+    const auto [dx, dy, sx, sy] = line_steps(x1, y1, x2, y2);
+    int err = dx + dy;
+    int x = x1;
+    int y = y1;
+    while (y != y2) {
+        int leaves = x;
+        if (2 * err > dx) {
+            const int steps = (2 * err - dx - 2 * dy - 1) / (-2 * dy);
+            err += steps * dy;
+            leaves += steps * sx;
+        }
+        visit(y, x, leaves);
+        x = leaves;
+        if (2 * err >= dy) {
+            err += dy;
+            x += sx;
+        }
+        err += dx;
+        y += sy;
+    }
+    visit(y, x, x2);
 }
 
 // An inclusive rectangle of pixels.
