@@ -79,11 +79,20 @@ export async function serve(pageDir) {
   fail('the page server did not start');
 }
 
-export function pictureBytes(page) {
-  return page.evaluate(() => {
+// The canvas's picture as RGBA bytes. They come over as one base64 string: as an array, WebDriver
+// BiDi sends each of its 896,000 numbers as an object of its own, which kept Firefox's page busy
+// for seconds a read, so long that the game forgave the time as a stall and stood still.
+export async function pictureBytes(page) {
+  const base64 = await page.evaluate(() => {
     const picture = window.vorkaPage.picture;
-    return Array.from(picture.getContext('2d').getImageData(0, 0, 640, 350).data);
+    const bytes = picture.getContext('2d').getImageData(0, 0, 640, 350).data;
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) {
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    }
+    return btoa(text);
   });
+  return Buffer.from(base64, 'base64');
 }
 
 // Waits until the canvas shows exactly the expected picture.
