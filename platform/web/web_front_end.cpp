@@ -23,7 +23,7 @@ constexpr int64_t LONGEST_WAIT_US = 1000000;
 WebFrontEnd::WebFrontEnd() : start_ms_(browser_now_ms()) {}
 
 int64_t WebFrontEnd::real_us() const {
-    return std::llround((browser_now_ms() - start_ms_) * 1000.0);
+    return std::llround((browser_now_ms() - start_ms_) * 1000.0) + skipped_us_;
 }
 
 void WebFrontEnd::close_display(bool keep_picture) {
@@ -108,8 +108,15 @@ void WebFrontEnd::present() {
     for (uint32_t& pixel : rgba_) {
         pixel = colours[*index++ & 15];
     }
-    browser_present(reinterpret_cast<const uint8_t*>(rgba_.data()));
     shown_version_ = visual_page_version();
+    if (!shown_more_than_black_) {
+        shown_more_than_black_ = std::any_of(
+            rgba_.begin(), rgba_.end(), [](uint32_t pixel) { return (pixel & 0xFFFFFFu) != 0; });
+        if (!shown_more_than_black_ && shown_once_) {
+            return;  // black again: the screen shows it already
+        }
+    }
+    browser_present(reinterpret_cast<const uint8_t*>(rgba_.data()));
     shown_once_ = true;
 }
 
@@ -125,6 +132,14 @@ std::optional<int64_t> WebFrontEnd::next_service_us(int64_t real_us) const {
 }
 
 bool WebFrontEnd::wait(LiveEvents&, int64_t timeout_us) {
+    // Before the first picture that is not black, what the game waits for shows nothing but the
+    // black screen, so the clock is moved on by the wait instead: the emulated time runs the same,
+    // and the first picture is shown as soon as the game has drawn it, its real-time pace from
+    // there on unchanged. (Not while hidden: that wait is the page's own, and it repeats.)
+    if (!shown_more_than_black_ && !hidden_ && skipped_us_ + timeout_us <= BLACK_WAITS_SKIPPED_US) {
+        skipped_us_ += timeout_us;
+        return false;
+    }
     // The events that end the wait are taken at the next serve.
     browser_wait(static_cast<int>(std::min<int64_t>(timeout_us, LONGEST_WAIT_US) / 1000));
     return false;

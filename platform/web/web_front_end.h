@@ -20,6 +20,9 @@ class WebFrontEnd : public FrontEnd {
     static constexpr int64_t AHEAD_SLACK_US = 4000;
     // The picture is shown at most this often.
     static constexpr int64_t FRAME_US = 16667;
+    // Until the screen first shows more than black, waits up to this much in all are not waited
+    // for: the clock moves on by them instead (see wait).
+    static constexpr int64_t BLACK_WAITS_SKIPPED_US = 500000;
 
     WebFrontEnd();
 
@@ -57,6 +60,8 @@ class WebFrontEnd : public FrontEnd {
     uint32_t shown_version_ = 0;
     bool display_open_ = false;
     bool shown_once_ = false;
+    bool shown_more_than_black_ = false;
+    int64_t skipped_us_ = 0;  // the waits skipped before the first picture, added to the clock
     bool hidden_ = false;
     std::vector<uint32_t> rgba_;  // the picture shown, in the canvas's byte order
     KeyRepeat repeat_;

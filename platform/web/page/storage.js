@@ -3,22 +3,6 @@
 const FOLDER = '/vorka';
 const SCORE_FILE = FOLDER + '/vorka.dat';
 
-function openStorage() {
-  return new Promise((resolve) => {
-    let request;
-    try {
-      request = indexedDB.open('vorka', 1);
-    } catch (error) {
-      resolve(null);
-      return;
-    }
-    request.onupgradeneeded = () => request.result.createObjectStore('files');
-    request.onsuccess = () => resolve(request.result);
-    request.onerror = () => resolve(null);
-    request.onblocked = () => resolve(null);
-  });
-}
-
 function readStored(database, name) {
   return new Promise((resolve) => {
     try {
@@ -39,14 +23,15 @@ function store(database, name, bytes) {
   }
 }
 
-// The storage and the score file as last kept; the first read starts as the page loads, beside
-// the module's download, and each later run of the game reads it again.
-function readKept() {
-  return openStorage().then(async (database) => ({
+// The storage and the score file as last kept. The first read is from the storage index.html
+// began to open (vorkaOpenStorage there) before any module came; each later run of the game opens
+// it and reads it again.
+function readKept(opening = window.vorkaOpenStorage()) {
+  return opening.then(async (database) => ({
     database, kept: database && await readStored(database, 'vorka.dat'),
   }));
 }
-let firstRead = readKept();
+let firstRead = readKept(window.vorkaStorageOpening);
 
 // Before the game starts: its folder with the score file as last kept. The file goes back to the
 // storage each time the game closes it after writing (emscripten's file system has no hook for
