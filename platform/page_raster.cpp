@@ -6,10 +6,7 @@
 
 #include "platform/kit_state/font_8x14.h"
 
-int line_pixels_on_page(int x1, int y1, int x2, int y2) {
-    if (on_page(x1, y1) && on_page(x2, y2)) {
-        return std::max(std::abs(x2 - x1), std::abs(y2 - y1)) + 1;
-    }
+int line_pixels_clipped(int x1, int y1, int x2, int y2) {
     int on = 0;
     walk_line(x1, y1, x2, y2, [&](int x, int y) { on += on_page(x, y) ? 1 : 0; });
     return on;

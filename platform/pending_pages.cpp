@@ -249,18 +249,17 @@ void own_copy(Page& page) {
     page.list = std::move(own);
 }
 
-// The page's own part of its list, ready for one more drawing with n values of data.
-DrawList& list_for_drawing(int p, size_t n) {
+// Whether the list takes one more drawing with n values of data.
+bool has_room(const DrawList& list, size_t n) {
+    return list.drawings.size() < MOST_DRAWINGS && list.data.size() + n <= MOST_DATA &&
+           list.snapshots.size() < MOST_SNAPSHOTS;
+}
+
+// list_for_drawing when the page's list is shared, runs past its part, is full or is none.
+DrawList& list_made_for_drawing(int p, size_t n) {
     Page& page = pages[p];
     const Page& other = pages[1 - p];
-    const auto room = [&] {
-        return page.list->drawings.size() < MOST_DRAWINGS &&
-               page.list->data.size() + n <= MOST_DATA &&
-               page.list->snapshots.size() < MOST_SNAPSHOTS;
-    };
-    if (page.list && page.list->drawings.size() == page.count && room()) {
-        return *page.list;  // the page's part is the whole list, and there is room
-    }
+    const auto room = [&] { return has_room(*page.list, n); };
     if (page.list &&
         ((page.list == other.list && other.count > page.count) || held_elsewhere(page))) {
         own_copy(page);  // another holder uses the list past this page's part
@@ -277,6 +276,16 @@ DrawList& list_for_drawing(int p, size_t n) {
     return *page.list;
 }
 
+// The page's own part of its list, ready for one more drawing with n values of data.
+inline DrawList& list_for_drawing(int p, size_t n) {
+    const Page& page = pages[p];
+    DrawList* list = page.list.get();
+    if (list != nullptr && list->drawings.size() == page.count && has_room(*list, n)) {
+        return *list;  // the page's part is the whole list, and there is room
+    }
+    return list_made_for_drawing(p, n);
+}
+
 // Adds the drawing to the page's list, with n values of data and, for a copied picture, its
 // snapshot.
 void add(int p, Drawing drawing, const int16_t* data, size_t n,
@@ -286,7 +295,9 @@ void add(int p, Drawing drawing, const int16_t* data, size_t n,
         drawing.a = narrow(static_cast<int>(list.snapshots.size()));
         list.snapshots.push_back(*snapshot);
     }
-    list.data.insert(list.data.end(), data, data + n);
+    if (n > 0) {
+        list.data.insert(list.data.end(), data, data + n);
+    }
     drawing.data_end = static_cast<uint32_t>(list.data.size());
     drawing.snapshots_end = static_cast<uint16_t>(list.snapshots.size());
     list.drawings.push_back(drawing);

@@ -131,9 +131,13 @@ void fill_face(Mesh mesh, int16_t face) {
 
 void outline_face(Mesh mesh, int16_t face) {
     const int16_t* corners = mesh.faces[face].vertices;
+    Pixel pixels[4];
     for (int corner = 0; corner < 4; ++corner) {
-        const Pixel from = vertex_pixel(mesh, corners[corner]);
-        const Pixel to = vertex_pixel(mesh, corners[(corner + 1) % 4]);
+        pixels[corner] = vertex_pixel(mesh, corners[corner]);
+    }
+    for (int corner = 0; corner < 4; ++corner) {
+        const Pixel from = pixels[corner];
+        const Pixel to = pixels[(corner + 1) % 4];
         draw_line(from.x, from.y, to.x, to.y);
     }
 }

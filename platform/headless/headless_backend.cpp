@@ -54,8 +54,13 @@ void HeadlessBackend::spend_us(int64_t us) {
 }
 
 void HeadlessBackend::time_passed(int64_t now_us) {
-    run_due(events_, now_us);
-    run_observers(now_us, false);
+    // Asked after every drawing call: most of the time nothing is due.
+    if (!events_.empty() && events_.front().at_us <= now_us) {
+        run_due(events_, now_us);
+    }
+    if (!observers_.empty() && observers_.front().at_us <= now_us) {
+        run_observers(now_us, false);
+    }
 }
 
 void HeadlessBackend::take_input(int64_t now_us, BackendInput& input) {

@@ -3,6 +3,7 @@
 // or a character wholly on the page is drawn without a check per pixel.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -88,8 +89,16 @@ inline bool on_page(int x, int y) {
     return x >= 0 && x < GFX_WIDTH && y >= 0 && y < GFX_HEIGHT;
 }
 
+// The pixels of a line that leaves the page.
+int line_pixels_clipped(int x1, int y1, int x2, int y2);
+
 // The pixels of the line that fall on the page.
-int line_pixels_on_page(int x1, int y1, int x2, int y2);
+inline int line_pixels_on_page(int x1, int y1, int x2, int y2) {
+    if (on_page(x1, y1) && on_page(x2, y2)) {
+        return std::max(std::abs(x2 - x1), std::abs(y2 - y1)) + 1;
+    }
+    return line_pixels_clipped(x1, y1, x2, y2);
+}
 
 // Each raster sets pixels of `page` to `color` (0-15), clipped to the page.
 // The inclusive rectangle, already clipped to the page.
