@@ -38,7 +38,7 @@ void gfx_point(int16_t x, int16_t y);
 void gfx_move(int16_t x, int16_t y);
 void gfx_draw(int16_t x, int16_t y);
 // Fills the convex polygon of n (x, y) pairs in xy, edges included. work is a scratch area of 4
-// bytes per screen row (1400 bytes).
+// bytes per screen row (1400 bytes), or null when no one reads what it receives.
 void gfx_polygon(const int16_t* xy, uint8_t* work, int16_t n);
 
 // Moves the text cursor to a cell of 8 x 14 pixels. Both count from 0: row 0 is the top row and

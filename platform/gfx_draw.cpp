@@ -112,7 +112,9 @@ void gfx_polygon(const int16_t* xy, uint8_t* work, int16_t n) {
         edge_rows.add_edge(xy[2 * i], xy[2 * i + 1], xy[2 * j], xy[2 * j + 1]);
     }
     const int16_t* rows = edge_rows.rows;
-    std::memcpy(work, rows, sizeof edge_rows.rows);
+    if (work != nullptr) {
+        std::memcpy(work, rows, sizeof edge_rows.rows);
+    }
     const int top = edge_rows.top;
     const int bottom = edge_rows.bottom;
     long filled = 0;

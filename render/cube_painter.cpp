@@ -41,7 +41,6 @@ const PaintStep paint_order[PAINT_STEPS] = {
 
 namespace {
 
-constexpr int POLYGON_WORK_BYTES = 1400;  // 4 bytes per screen row
 constexpr int16_t UNPAINTED = -1;
 
 bool is_empty(int x, int y, int layer) {
@@ -110,10 +109,8 @@ void paint_cubes(int16_t mode) {
 }
 
 void project_cell_cube(int16_t x, int16_t y, int16_t layer) {
-    matrix_identity();
-    matrix_scale_cell();
-    matrix_translate(static_cast<float>((x - 2) * 4), static_cast<float>((y - 2) * 3),
-                     static_cast<float>(layer * 5 + 20));
+    matrix_cell_frame(static_cast<float>((x - 2) * 4), static_cast<float>((y - 2) * 3),
+                      static_cast<float>(layer * 5 + 20));
     transform_mesh(cube_mesh);
     project_mesh(cube_mesh);
 }
@@ -125,8 +122,7 @@ void fill_face(Mesh mesh, int16_t face) {
         points[2 * corner] = p.x;
         points[2 * corner + 1] = p.y;
     }
-    uint8_t work[POLYGON_WORK_BYTES];
-    gfx_polygon(points, work, 4);
+    gfx_polygon(points, nullptr, 4);  // the rows of the work area are never read
 }
 
 void outline_face(Mesh mesh, int16_t face) {

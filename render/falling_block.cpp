@@ -29,12 +29,10 @@ void draw_falling_block(Mesh work, Mesh model, float shift_x, float shift_y, flo
     using state::block_pos;
     for (int16_t c = 0; c < state::active_block.cube_count; ++c) {
         place_cube(work, model, state::active_block.cubes[c]);
-        matrix_identity();
-        matrix_scale_cell();
         const auto tx = static_cast<float>(4.0 * block_pos.x + 8.0);
         const auto ty = static_cast<float>(3.0 * block_pos.y + 6.0);
         const auto tz = static_cast<float>(5.0 * block_pos.z + 20.0);
-        matrix_translate(tx + shift_x, ty + shift_y, tz + shift_z);
+        matrix_cell_frame(tx + shift_x, ty + shift_y, tz + shift_z);
         transform_mesh(work);
         project_mesh(work);
         outline_mesh_faces(work);

@@ -39,9 +39,7 @@ constexpr Label labels[] = {
 void draw_pit_frame() {
     gfx_set_color(state::background_frame_color);
     for (int16_t layer = 0; layer < state::pit_depth; ++layer) {
-        matrix_identity();
-        matrix_scale_cell();
-        matrix_translate(0, 0, static_cast<float>(5 * layer + 20));
+        matrix_cell_frame(0, 0, static_cast<float>(5 * layer + 20));
         transform_mesh(pit_mesh);
         project_mesh(pit_mesh);
         draw_mesh_edges(pit_mesh);

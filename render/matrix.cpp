@@ -97,6 +97,20 @@ void matrix_translate(float tx, float ty, float tz) {
     matrix_copy(current_matrix, product);
 }
 
+// The scaled identity's rows 0-2 end as they were: a diagonal element times 1, plus 0 times the
+// shift, which is a zero; row 3 is 1 times the shift added to +0, the shift with -0 made +0. An
+// infinite or NaN shift turns those zeros into NaNs, and takes the products.
+void matrix_cell_frame(float tx, float ty, float tz) {
+    if (!std::isfinite(tx) || !std::isfinite(ty) || !std::isfinite(tz)) {
+        matrix_identity();
+        matrix_scale_cell();
+        matrix_translate(tx, ty, tz);
+        return;
+    }
+    current_matrix = Matrix4{
+        {{2, 0, 0, 0}, {0, 1.5f, 0, 0}, {0, 0, 2.5f, 0}, {tx + 0.0f, ty + 0.0f, tz + 0.0f, 1}}};
+}
+
 void matrix_rotate(int16_t kx, int16_t ky, int16_t kz) {
     const float sx = sin_table[angle_index(kx)];
     const float cx = cos_table[angle_index(kx)];

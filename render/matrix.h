@@ -26,6 +26,8 @@ void matrix_identity();
 void matrix_scale_cell();
 // current = current x T, T the identity with row 3 = (tx, ty, tz, 1).
 void matrix_translate(float tx, float ty, float tz);
+// The frame of a cell's cube: matrix_identity, matrix_scale_cell and matrix_translate in one.
+void matrix_cell_frame(float tx, float ty, float tz);
 // current = Rz(kz) x Ry(ky) x Rx(kx) x current, the steps of 15 degrees taken modulo 24.
 void matrix_rotate(int16_t kx, int16_t ky, int16_t kz);
 // dest = a x b, the running sum of each element rounded to single precision after every term.

@@ -205,25 +205,30 @@ TEST_F(GfxTest, PolygonsMatchTheirEdgesWorkedOutPixelByPixel) {
             xy.push_back(static_cast<int16_t>(cy + between(-reach, reach)));
         }
         const PolygonByPixels expected(xy);
-        gfx_set_color(0);
-        gfx_erase();
-        std::memset(work, 0xA5, sizeof work);
-        gfx_set_color(static_cast<int16_t>(1 + k % 15));
-        pacing_reset();
-        const int64_t before = emulated_now_us();
-        gfx_polygon(xy.data(), work, static_cast<int16_t>(n));
-        EXPECT_EQ(emulated_now_us() - before,
-                  2 + static_cast<int64_t>(pacing::FILL_US_PER_PIXEL *
-                                           static_cast<double>(expected.filled)))
-            << k;
-        EXPECT_EQ(std::memcmp(work, expected.rows, sizeof work), 0) << k;
-        long wrong = 0;
-        for (int y = 0; y < GFX_HEIGHT; ++y) {
-            for (int x = 0; x < GFX_WIDTH; ++x) {
-                wrong += (page_pixel(1, x, y) != 0) != expected.covers(x, y);
+        // With a work area, and without one: the same pixels and the same time.
+        for (uint8_t* given : {work, static_cast<uint8_t*>(nullptr)}) {
+            gfx_set_color(0);
+            gfx_erase();
+            std::memset(work, 0xA5, sizeof work);
+            gfx_set_color(static_cast<int16_t>(1 + k % 15));
+            pacing_reset();
+            const int64_t before = emulated_now_us();
+            gfx_polygon(xy.data(), given, static_cast<int16_t>(n));
+            EXPECT_EQ(emulated_now_us() - before,
+                      2 + static_cast<int64_t>(pacing::FILL_US_PER_PIXEL *
+                                               static_cast<double>(expected.filled)))
+                << k;
+            if (given != nullptr) {
+                EXPECT_EQ(std::memcmp(work, expected.rows, sizeof work), 0) << k;
             }
+            long wrong = 0;
+            for (int y = 0; y < GFX_HEIGHT; ++y) {
+                for (int x = 0; x < GFX_WIDTH; ++x) {
+                    wrong += (page_pixel(1, x, y) != 0) != expected.covers(x, y);
+                }
+            }
+            EXPECT_EQ(wrong, 0) << k << (given == nullptr ? " without a work area" : "");
         }
-        EXPECT_EQ(wrong, 0) << k;
     }
 }
 

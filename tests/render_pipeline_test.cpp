@@ -124,9 +124,9 @@ TEST_F(PipelineTest, MultiplyRoundsAfterEveryTermAndTransformRoundsOnce) {
     EXPECT_EQ(cube_vertices[3].view.x, -one_ulp_above_one);
 }
 
-// Scaling to a cell and translating end where the general product by their matrices ends, bit
-// for bit: signed zeros, values that round in the sums, infinities and NaNs, in the current
-// matrix and in the shift.
+// Scaling to a cell, translating and a cell's frame end where the general product by their
+// matrices ends, bit for bit: signed zeros, values that round in the sums, infinities and NaNs, in
+// the current matrix and in the shift.
 TEST_F(PipelineTest, ScaleAndTranslateAreTheGeneralProducts) {
     const float specials[] = {
         0.0f,  -0.0f,    1.0f,      -1.0f, 0.7071f, std::ldexp(1.0f, -24), std::ldexp(1.0f, -140),
@@ -172,6 +172,15 @@ TEST_F(PipelineTest, ScaleAndTranslateAreTheGeneralProducts) {
         current_matrix = start;
         matrix_translate(tx, ty, tz);
         ASSERT_TRUE(same_bits(current_matrix, expected)) << "translate, round " << round;
+
+        // A cell's frame: the identity scaled, then translated.
+        const Matrix4 identity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+        Matrix4 scaled;
+        matrix_multiply(scaled, scale, identity);
+        matrix_multiply(expected, scaled, translation);
+        current_matrix = start;
+        matrix_cell_frame(tx, ty, tz);
+        ASSERT_TRUE(same_bits(current_matrix, expected)) << "cell frame, round " << round;
     }
 }
 
