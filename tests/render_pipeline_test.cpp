@@ -184,6 +184,56 @@ TEST_F(PipelineTest, ScaleAndTranslateAreTheGeneralProducts) {
     }
 }
 
+// The view points are the sums of the general product, each in extended precision rounded once,
+// bit for bit: under matrices that scale and shift and under any others, for model points with
+// zeros of either sign, infinities, NaNs and values that round.
+TEST_F(PipelineTest, TransformIsTheGeneralSumForEveryMatrixAndPoint) {
+    const float specials[] = {0.0f,  -0.0f,    1.0f,      -1.0f, 3.0f, std::ldexp(1.0f, -140),
+                              3e38f, INFINITY, -INFINITY, NAN};
+    std::mt19937 random(9);
+    const auto value = [&] {
+        if (random() % 3 == 0) {
+            return specials[random() % std::size(specials)];
+        }
+        return std::ldexp(static_cast<float>(static_cast<int32_t>(random())),
+                          -static_cast<int>(random() % 40));
+    };
+    const auto same_bits = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (int round = 0; round < 3000; ++round) {
+        // Mostly matrices that only scale and shift, their other elements zeros of either sign;
+        // some with one of those elements a value, some with all of them.
+        const int turning = round % 8 == 1 ? static_cast<int>(random() % 9) : -1;
+        Matrix4 matrix;
+        for (int i = 0; i < 4; ++i) {
+            for (int j = 0; j < 4; ++j) {
+                const bool off_diagonal = i < 3 && j < 3 && i != j;
+                const bool zero = off_diagonal && round % 8 != 0 && 3 * i + j != turning;
+                matrix.m[i][j] = zero ? (random() % 2 == 0 ? 0.0f : -0.0f) : value();
+            }
+        }
+        current_matrix = matrix;
+        for (Vertex& v : cube_vertices) {
+            v.model = HomogeneousPoint{value(), value(), value(), 1};
+        }
+        transform_mesh(cube_mesh);
+        const auto& m = matrix.m;
+        for (int i = 0; i < CUBE_VERTICES; ++i) {
+            const HomogeneousPoint& p = cube_vertices[i].model;
+            const long double x = p.x;
+            const long double y = p.y;
+            const long double z = p.z;
+            const float expected[3] = {
+                static_cast<float>(x * m[0][0] + y * m[1][0] + z * m[2][0] + m[3][0]),
+                static_cast<float>(x * m[0][1] + y * m[1][1] + z * m[2][1] + m[3][1]),
+                static_cast<float>(x * m[0][2] + y * m[1][2] + z * m[2][2] + m[3][2])};
+            const HomogeneousPoint& view = cube_vertices[i].view;
+            ASSERT_TRUE(same_bits(view.x, expected[0])) << "round " << round << " vertex " << i;
+            ASSERT_TRUE(same_bits(view.y, expected[1])) << "round " << round << " vertex " << i;
+            ASSERT_TRUE(same_bits(view.z, expected[2])) << "round " << round << " vertex " << i;
+        }
+    }
+}
+
 TEST_F(PipelineTest, ToPixelTruncatesTowardZero) {
     struct Case {
         float screen_x;
