@@ -239,6 +239,48 @@ TEST_F(BotSearch, LeavesTheGameAsItWas) {
     EXPECT_EQ(test_block_position(), fit_before);
 }
 
+// A pit's features after a landing, worked out from its columns, are those of the pit worked out
+// whole: in random pits of every depth with holes and overhangs, for landings that complete layers
+// and landings that do not, and in pits that already hold a full layer.
+TEST(PitFeatures, FromTheColumnsAsFromTheWholePit) {
+    std::mt19937 random(5);
+    int cleared = 0;
+    for (int round = 0; round < 3000; ++round) {
+        bot::PitCells pit;
+        pit.depth = std::array{9, 12, 16}[round % 3];
+        const int top = static_cast<int>(random() % static_cast<unsigned>(pit.depth));
+        for (int layer = top; layer < pit.depth; ++layer) {
+            // Layers from nearly empty to full but for a cell or two.
+            const unsigned chance = round % 4 == 0 ? 97 : static_cast<unsigned>(random() % 90);
+            for (int cell = 0; cell < 25; ++cell) {
+                if (random() % 100 < chance) {
+                    pit.layers[layer] |= 1u << cell;
+                }
+            }
+            if (round % 50 == 1) {
+                pit.layers[layer] = bot::FULL_LAYER;
+            }
+        }
+        bot::BlockCells landed;
+        landed.count = 1 + static_cast<int>(random() % 5);
+        for (int i = 0; i < landed.count; ++i) {
+            bool repeated = true;
+            while (repeated) {
+                landed.cells[i] = {
+                    static_cast<int8_t>(random() % 5), static_cast<int8_t>(random() % 5),
+                    static_cast<int8_t>(
+                        static_cast<int>(random() % static_cast<unsigned>(pit.depth + 1)) - 1)};
+                repeated = std::find(landed.cells.begin(), landed.cells.begin() + i,
+                                     landed.cells[i]) != landed.cells.begin() + i;
+            }
+        }
+        const bot::PitFeatures whole = bot::pit_features(pit, landed);
+        cleared += whole.layers_cleared > 0 ? 1 : 0;
+        EXPECT_TRUE(bot::pit_features(bot::pit_columns(pit), landed) == whole) << round;
+    }
+    EXPECT_GT(cleared, 100);
+}
+
 // A game at depth 9 and speed 10, played until 400 cubes are used: it clears layers, and
 // vorka-script replays its recording to the recorded end.
 TEST(BotGame, ClearsLayersAndItsRecordingReplaysToItsExpectLine) {

@@ -182,6 +182,201 @@ PitFeatures pit_features(const PitCells& pit, const BlockCells& landed) {
     return f;
 }
 
+namespace {
+
+constexpr int BORDERED = SIZE + 2;
+
+// A column's height, holes and the cubes above its deepest hole, from its cubes (a bit a layer).
+PitColumns::Column column_of(uint32_t cubes, int depth) {
+    PitColumns::Column c;
+    c.cubes = cubes;
+    if (cubes == 0) {
+        return c;
+    }
+    const int top = __builtin_ctz(cubes);
+    c.height = depth - top;
+    const uint32_t from_top = ((1u << depth) - 1) & ~((1u << top) - 1);
+    c.hole_layers = from_top & ~cubes;
+    if (c.hole_layers != 0) {
+        c.holes = count_bits(c.hole_layers);
+        const int deepest = 31 - __builtin_clz(c.hole_layers);
+        c.covering_cubes = count_bits(cubes & ((1u << deepest) - 1));
+    }
+    return c;
+}
+
+int bordered(int column) {
+    return (column / SIZE + 1) * BORDERED + column % SIZE + 1;
+}
+
+// How far the column at `at` (a bordered index) lies below all four of its neighbours.
+int well_at(const std::array<int8_t, 49>& heights, int at) {
+    const int walls = std::min(std::min(heights[at - BORDERED], heights[at + BORDERED]),
+                               std::min(heights[at - 1], heights[at + 1]));
+    return std::max(0, walls - heights[at]);
+}
+
+}  // namespace
+
+PitColumns pit_columns(const PitCells& pit) {
+    PitColumns base;
+    base.pit = pit;
+    const int depth = pit.depth;
+    base.heights.fill(static_cast<int8_t>(depth));
+    std::array<uint32_t, SIZE * SIZE> cubes{};
+    for (int layer = 0; layer < depth; ++layer) {
+        base.has_full_layer = base.has_full_layer || pit.layers[layer] == FULL_LAYER;
+        for (uint32_t bits = pit.layers[layer]; bits != 0; bits &= bits - 1) {
+            cubes[__builtin_ctz(bits)] |= 1u << layer;
+        }
+    }
+    PitFeatures& f = base.totals;
+    for (int i = 0; i < SIZE * SIZE; ++i) {
+        PitColumns::Column& c = base.columns[i];
+        c = column_of(cubes[i], depth);
+        base.heights[bordered(i)] = static_cast<int8_t>(c.height);
+        f.holes += c.holes;
+        f.covering_cubes += c.covering_cubes;
+        f.aggregate_height += c.height;
+        f.max_height = std::max(f.max_height, c.height);
+        if (is_entry_column(i / SIZE, i % SIZE)) {
+            f.entry_height = std::max(f.entry_height, c.height);
+        }
+        for (uint32_t bits = c.hole_layers; bits != 0; bits &= bits - 1) {
+            ++base.hole_columns[__builtin_ctz(bits)];
+        }
+    }
+    for (int layer = 0; layer < depth; ++layer) {
+        f.layers_with_holes += base.hole_columns[layer] > 0 ? 1 : 0;
+    }
+    for (int i = 0; i < SIZE * SIZE; ++i) {
+        const int at = bordered(i);
+        if (i / SIZE < SIZE - 1) {
+            f.roughness += std::abs(base.heights[at] - base.heights[at + BORDERED]);
+        }
+        if (i % SIZE < SIZE - 1) {
+            f.roughness += std::abs(base.heights[at] - base.heights[at + 1]);
+        }
+        base.columns[i].well_depth = well_at(base.heights, at);
+        f.well_depth += base.columns[i].well_depth;
+    }
+    return base;
+}
+
+PitFeatures pit_features(const PitColumns& base, const BlockCells& landed) {
+    const int depth = base.pit.depth;
+    // The columns the block lands in, and its cubes in each.
+    std::array<int, 5> landed_in{};
+    std::array<uint32_t, 5> added{};
+    uint32_t landed_columns = 0;
+    int count = 0;
+    std::array<uint32_t, 16> layers = base.pit.layers;
+    for (int i = 0; i < landed.count; ++i) {
+        const auto& cell = landed.cells[i];
+        if (cell[2] < 0 || cell[2] >= depth) {
+            continue;
+        }
+        if (cell[0] < 0 || cell[0] >= SIZE || cell[1] < 0 || cell[1] >= SIZE) {
+            return pit_features(base.pit, landed);
+        }
+        const int column = cell[0] * SIZE + cell[1];
+        layers[cell[2]] |= 1u << column;
+        int j = 0;
+        while (j < count && landed_in[j] != column) {
+            ++j;
+        }
+        if (j == count) {
+            landed_in[count++] = column;
+            landed_columns |= 1u << column;
+        }
+        added[j] |= 1u << cell[2];
+    }
+    if (base.has_full_layer) {
+        return pit_features(base.pit, landed);
+    }
+    for (int i = 0; i < landed.count; ++i) {
+        const int layer = landed.cells[i][2];
+        if (layer >= 0 && layer < depth && layers[layer] == FULL_LAYER) {
+            return pit_features(base.pit, landed);  // layers are removed: every column moves
+        }
+    }
+    PitFeatures f = base.totals;
+    int lowest = 0;
+    for (int i = 0; i < landed.count; ++i) {
+        lowest = std::max(lowest, static_cast<int>(landed.cells[i][2]));
+    }
+    f.landing_height = depth - lowest;
+    std::array<int8_t, 49> heights = base.heights;
+    std::array<uint8_t, 16> hole_columns = base.hole_columns;
+    uint32_t hole_layers_changed = 0;
+    uint32_t well_columns = 0;  // the columns landed in and their neighbours
+    for (int j = 0; j < count; ++j) {
+        const int column = landed_in[j];
+        const PitColumns::Column& was = base.columns[column];
+        const PitColumns::Column now = column_of(was.cubes | added[j], depth);
+        f.holes += now.holes - was.holes;
+        f.covering_cubes += now.covering_cubes - was.covering_cubes;
+        f.aggregate_height += now.height - was.height;
+        f.max_height = std::max(f.max_height, now.height);
+        if (is_entry_column(column / SIZE, column % SIZE)) {
+            f.entry_height = std::max(f.entry_height, now.height);
+        }
+        heights[bordered(column)] = static_cast<int8_t>(now.height);
+        if (now.hole_layers != was.hole_layers) {
+            for (uint32_t bits = was.hole_layers; bits != 0; bits &= bits - 1) {
+                --hole_columns[__builtin_ctz(bits)];
+            }
+            for (uint32_t bits = now.hole_layers; bits != 0; bits &= bits - 1) {
+                ++hole_columns[__builtin_ctz(bits)];
+            }
+            hole_layers_changed |= was.hole_layers | now.hole_layers;
+        }
+        well_columns |= 1u << column;
+        const int x = column / SIZE;
+        const int y = column % SIZE;
+        if (x > 0) {
+            well_columns |= 1u << (column - SIZE);
+        }
+        if (x < SIZE - 1) {
+            well_columns |= 1u << (column + SIZE);
+        }
+        if (y > 0) {
+            well_columns |= 1u << (column - 1);
+        }
+        if (y < SIZE - 1) {
+            well_columns |= 1u << (column + 1);
+        }
+    }
+    for (uint32_t bits = hole_layers_changed; bits != 0; bits &= bits - 1) {
+        const int layer = __builtin_ctz(bits);
+        f.layers_with_holes +=
+            (hole_columns[layer] > 0 ? 1 : 0) - (base.hole_columns[layer] > 0 ? 1 : 0);
+    }
+    // Each step between neighbours in the pit with a column landed in, once.
+    for (int j = 0; j < count; ++j) {
+        const int column = landed_in[j];
+        const int at = bordered(column);
+        const int x = column / SIZE;
+        const int y = column % SIZE;
+        const auto step = [&](bool inside, int neighbour, int neighbour_at) {
+            if (!inside || ((landed_columns >> neighbour & 1) != 0 && neighbour < column)) {
+                return;
+            }
+            f.roughness += std::abs(heights[at] - heights[neighbour_at]) -
+                           std::abs(base.heights[at] - base.heights[neighbour_at]);
+        };
+        step(x > 0, column - SIZE, at - BORDERED);
+        step(x < SIZE - 1, column + SIZE, at + BORDERED);
+        step(y > 0, column - 1, at - 1);
+        step(y < SIZE - 1, column + 1, at + 1);
+    }
+    for (uint32_t bits = well_columns; bits != 0; bits &= bits - 1) {
+        const int column = __builtin_ctz(bits);
+        f.well_depth += well_at(heights, bordered(column)) - base.columns[column].well_depth;
+    }
+    return f;
+}
+
 double placement_cost(const PitFeatures& f, const Weights& w, int depth) {
     const int danger = std::max(0, f.entry_height - (depth - 3));
     return w.clear_of[std::min(f.layers_cleared, 5)] + w.landing_height * f.landing_height +

@@ -32,6 +32,8 @@ struct PitFeatures {
     int roughness = 0;     // height steps between neighbouring columns
     int well_depth = 0;    // how far columns lie below both neighbours on an axis, summed
     int entry_height = 0;  // the highest column where new blocks enter
+
+    bool operator==(const PitFeatures&) const = default;
 };
 
 struct Weights {
@@ -59,6 +61,29 @@ extern const Weights RECKLESS_WEIGHTS;
 PitCells pit_after_landing(const PitCells& pit, const BlockCells& landed, int& layers_cleared);
 
 PitFeatures pit_features(const PitCells& pit, const BlockCells& landed);
+
+// A pit's columns worked out once, for the many landings a search weighs on it: a landing that
+// completes no layer changes only the columns it lands in and the wells and steps beside them.
+struct PitColumns {
+    struct Column {
+        uint32_t cubes = 0;        // a bit a layer
+        uint32_t hole_layers = 0;  // the layers of its holes, a bit each
+        int height = 0;
+        int holes = 0;
+        int covering_cubes = 0;
+        int well_depth = 0;
+    };
+    PitCells pit;
+    bool has_full_layer = false;  // such a pit is weighed whole for every landing
+    std::array<Column, 25> columns{};
+    std::array<int8_t, 49> heights{};        // 7 x 7, bordered by walls as high as the pit
+    std::array<uint8_t, 16> hole_columns{};  // the columns with a hole in each layer
+    PitFeatures totals;                      // of the pit alone
+};
+
+PitColumns pit_columns(const PitCells& pit);
+// The same as pit_features(columns.pit, landed).
+PitFeatures pit_features(const PitColumns& columns, const BlockCells& landed);
 // Lower is better.
 double placement_cost(const PitFeatures& features, const Weights& weights, int depth);
 

@@ -256,6 +256,7 @@ Placement search(Steps& steps, const PitCells& pit, const BlockCells& start,
     static KeySet landings;
     nodes.assign(1, Node<State>{steps.first(start), -1, Move::drop});
     landings.clear();
+    const PitColumns columns = pit_columns(pit);
     Placement best;
     int best_node = -1;
     for (size_t at = 0; at < nodes.size(); ++at) {
@@ -263,7 +264,7 @@ Placement search(Steps& steps, const PitCells& pit, const BlockCells& start,
         const BlockCells landing = steps.landing(here);
         // The first node to reach a landing reaches it with the fewest keys.
         if (landings.insert(landing_key(landing))) {
-            const double cost = placement_cost(pit_features(pit, landing), weights, pit.depth);
+            const double cost = placement_cost(pit_features(columns, landing), weights, pit.depth);
             if (best_node < 0 || cost < best.cost) {
                 best_node = static_cast<int>(at);
                 best.cost = cost;
