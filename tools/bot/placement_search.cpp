@@ -88,6 +88,15 @@ class SlideKeys {
     uint64_t field_ones_ = 0;  // a 1 at the bottom of each cube's 11 bits
 };
 
+// The first `count` in ascending order: an insertion sort of at most five.
+void sort_indices(std::array<int, 5>& indices, int count) {
+    for (int i = 1; i < count; ++i) {
+        for (int j = i; j > 0 && indices[j - 1] > indices[j]; --j) {
+            std::swap(indices[j - 1], indices[j]);
+        }
+    }
+}
+
 // The same cells in any order: their indices sorted, 9 bits each.
 uint64_t landing_key(const BlockCells& block) {
     std::array<int, 5> indices{};
@@ -95,11 +104,7 @@ uint64_t landing_key(const BlockCells& block) {
         const auto& c = block.cells[i];
         indices[i] = (c[2] * 25 + c[0] * 5 + c[1]) & 511;
     }
-    for (int i = 1; i < block.count; ++i) {  // insertion sort of at most five
-        for (int j = i; j > 0 && indices[j - 1] > indices[j]; --j) {
-            std::swap(indices[j - 1], indices[j]);
-        }
-    }
+    sort_indices(indices, block.count);
     uint64_t key = 0;
     for (int i = 0; i < block.count; ++i) {
         key = key << 9 | static_cast<uint64_t>(indices[i]);
@@ -125,6 +130,7 @@ class GameSteps {
         trial_.try_move(block, Move::drop, landed);
         return landed;
     }
+    static uint64_t key_of_landing(const BlockCells& landed) { return landing_key(landed); }
     // Each position not met before that a move takes the block to, with the move.
     template <typename Add>
     void steps(const State& here, Add add) {
@@ -174,10 +180,20 @@ class RememberedSteps {
         return at;
     }
     static BlockCells cells(const State& at) { return FastMoves::cells_of(at); }
-    BlockCells landing(const State& at) {
+    Position landing(const State& at) {
         Position landed;
         moves_.move(at, Move::drop, landed);
-        return FastMoves::cells_of(landed);
+        return landed;
+    }
+    // The landing's cells' key: the cells' indices are those of the shape's cells moved by the
+    // first cube's index, in the same order, as long as none leaves 0 to 511.
+    uint64_t key_of_landing(const Position& landed) {
+        const ShapeKeys& keys = keys_of(landed.shape);
+        const int first = landed.first[2] * 25 + landed.first[0] * 5 + landed.first[1];
+        if (first + keys.lowest_index < 0 || first + keys.highest_index > 511) {
+            return landing_key(FastMoves::cells_of(landed));
+        }
+        return static_cast<uint64_t>(first * keys.index_ones + keys.sorted_indices);
     }
     template <typename Add>
     void steps(const State& here, Add add) {
@@ -209,32 +225,60 @@ class RememberedSteps {
     }
 
   private:
+    // What the keys of a shape's positions are made of, worked out once a run.
+    struct ShapeKeys {
+        int32_t mark_class = -1;  // the class of the key of its cells, for the marks
+        // The indices of its cells less the first cube's, sorted and packed 9 bits each (as
+        // signed numbers), a 1 in each cube's 9 bits, and the least and greatest index.
+        int64_t sorted_indices = 0;
+        int64_t index_ones = 0;
+        int lowest_index = 0;
+        int highest_index = 0;
+    };
+
+    static const ShapeKeys& keys_of(int32_t shape) {
+        if (static_cast<size_t>(shape) >= shape_keys_.size()) {
+            shape_keys_.resize(static_cast<size_t>(shape) + 1);
+        }
+        ShapeKeys& keys = shape_keys_[static_cast<size_t>(shape)];
+        if (keys.mark_class < 0) {
+            const BlockCells cells = FastMoves::cells_of(Position{shape, {}});
+            const uint64_t key = cells_key(cells);
+            keys.mark_class =
+                classes_.emplace(key, static_cast<int32_t>(classes_.size())).first->second;
+            marks_.resize(classes_.size() * 64, 0);
+            std::array<int, 5> indices{};
+            for (int i = 0; i < cells.count; ++i) {
+                const auto& c = cells.cells[i];
+                indices[i] = c[2] * 25 + c[0] * 5 + c[1];
+            }
+            sort_indices(indices, cells.count);
+            for (int i = 0; i < cells.count; ++i) {
+                keys.sorted_indices = keys.sorted_indices * 512 + indices[i];
+                keys.index_ones = keys.index_ones * 512 + 1;
+            }
+            keys.lowest_index = indices[0];
+            keys.highest_index = indices[cells.count - 1];
+        }
+        return keys;
+    }
+
     // The mark of the position's key.
     size_t slot_of(const Position& at) {
-        if (static_cast<size_t>(at.shape) >= class_of_shape_.size()) {
-            class_of_shape_.resize(static_cast<size_t>(at.shape) + 1, -1);
-        }
-        int32_t& shape_class = class_of_shape_[static_cast<size_t>(at.shape)];
-        if (shape_class < 0) {
-            const uint64_t key = cells_key(FastMoves::cells_of(Position{at.shape, {}}));
-            const auto found = classes_.emplace(key, static_cast<int32_t>(classes_.size())).first;
-            shape_class = found->second;
-            marks_.resize(classes_.size() * 64, 0);
-        }
-        return static_cast<size_t>(shape_class) * 64 + static_cast<size_t>((at.first[0] & 7) * 8) +
-               static_cast<size_t>(at.first[1] & 7);
+        return static_cast<size_t>(keys_of(at.shape).mark_class) * 64 +
+               static_cast<size_t>((at.first[0] & 7) * 8) + static_cast<size_t>(at.first[1] & 7);
     }
 
     FastMoves moves_;
-    // Kept for the run: the class of each shape, by the key of its cells, and a mark a slot, set
-    // to the search's generation when met in it.
-    static std::vector<int32_t> class_of_shape_;
+    // Kept for the run: the keys of each shape, the classes by the key of their cells, and a
+    // mark a slot, set to the search's generation when met in it.
+    static std::vector<ShapeKeys> shape_keys_;
     static std::unordered_map<uint64_t, int32_t> classes_;
     static std::vector<uint32_t> marks_;
     static uint32_t generation_;
 };
 
-std::vector<int32_t> RememberedSteps::class_of_shape_;
+std::vector<RememberedSteps::ShapeKeys> RememberedSteps::shape_keys_;
 std::unordered_map<uint64_t, int32_t> RememberedSteps::classes_;
 std::vector<uint32_t> RememberedSteps::marks_;
 uint32_t RememberedSteps::generation_ = 0;
@@ -261,9 +305,10 @@ Placement search(Steps& steps, const PitCells& pit, const BlockCells& start,
     int best_node = -1;
     for (size_t at = 0; at < nodes.size(); ++at) {
         const State here = nodes[at].state;
-        const BlockCells landing = steps.landing(here);
+        const auto landed = steps.landing(here);
         // The first node to reach a landing reaches it with the fewest keys.
-        if (landings.insert(landing_key(landing))) {
+        if (landings.insert(steps.key_of_landing(landed))) {
+            const BlockCells landing = Steps::cells(landed);
             const double cost = placement_cost(pit_features(columns, landing), weights, pit.depth);
             if (best_node < 0 || cost < best.cost) {
                 best_node = static_cast<int>(at);
