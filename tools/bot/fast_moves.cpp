@@ -12,6 +12,13 @@ namespace bot {
 std::vector<FastMoves::Shape> FastMoves::shapes_;
 std::vector<FastMoves::KnownTurn> FastMoves::turns_;
 std::vector<FastMoves::TurnCells> FastMoves::turn_cells_;
+std::array<std::array<int8_t, 3>, FastMoves::SPAN_CELLS> FastMoves::lone_cells_ = [] {
+    std::array<std::array<int8_t, 3>, SPAN_CELLS> cells{};
+    for (auto& cell : cells) {
+        cell[2] = UNKNOWN_LAYER;
+    }
+    return cells;
+}();
 
 // The run's shapes by their cells: the count, then the cells' bytes.
 int32_t FastMoves::shape_numbered(const BlockCells& relative) {
@@ -127,9 +134,24 @@ BlockCells FastMoves::cells_of(const Position& at) {
     return block;
 }
 
+mechanics::PitCell FastMoves::lone_cube_cell(int x, int y, int layer) {
+    const int at = span_index(x, y, layer);
+    if (at >= 0 && lone_cells_[at][2] != UNKNOWN_LAYER) {
+        const auto& known = lone_cells_[at];
+        return mechanics::PitCell{known[0], known[1], known[2]};
+    }
+    const mechanics::PitCell cell = trial_.lone_cube_cell(x, y, layer);
+    const auto fits = [](int16_t v) { return v > UNKNOWN_LAYER && v <= INT8_MAX; };
+    if (at >= 0 && fits(cell.x) && fits(cell.y) && fits(cell.layer)) {
+        lone_cells_[at] = {static_cast<int8_t>(cell.x), static_cast<int8_t>(cell.y),
+                           static_cast<int8_t>(cell.layer)};
+    }
+    return cell;
+}
+
 // As the game's test of a cube: the floor outranks the walls.
 int16_t FastMoves::cell_fit(int x, int y, int layer) {
-    const mechanics::PitCell cell = trial_.lone_cube_cell(x, y, layer);
+    const mechanics::PitCell cell = lone_cube_cell(x, y, layer);
     if (cell.layer > pit_.depth - 1) {
         return mechanics::FIT_BLOCKED;
     }

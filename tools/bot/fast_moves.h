@@ -110,6 +110,11 @@ class FastMoves : public MoveRules {
         return (ix * SPAN_XY + iy) * SPAN_LAYER + il;
     }
 
+    // The cells the game maps lone cubes in the span's cells to, kept for the run; a layer of
+    // UNKNOWN_LAYER for one not asked yet.
+    static constexpr int8_t UNKNOWN_LAYER = -128;
+    static std::array<std::array<int8_t, 3>, SPAN_CELLS> lone_cells_;
+    mechanics::PitCell lone_cube_cell(int x, int y, int layer);
     // The game's placement test (FIT_*) of a lone cube in the cell, against this pit.
     int16_t cell_fit(int x, int y, int layer);
     // The free cells of a layer of the span, worked out when first asked.
