@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "tools/bot/bot_player.h"
 
+#include <cstring>
 #include <ctime>
 
 #include "mechanics/scoring.h"
@@ -157,6 +158,33 @@ void BotPlayer::count_landing() {
     cubes_before_ = state::cubes_used;
 }
 
+bool BotPlayer::look_at_block(BlockCells& block) {
+    Look& look = last_look_;
+    const int16_t count = state::active_block.cube_count;
+    const bool cubes_known = count > 0 && count <= state::WORK_LIST_CUBES;
+    if (!look.known || !cubes_known || look.cube_count != count ||
+        std::memcmp(look.cubes.data(), state::active_block.cubes,
+                    sizeof(state::CubeOffset) * static_cast<size_t>(count)) != 0 ||
+        std::memcmp(&look.position, &state::block_pos, sizeof look.position) != 0 ||
+        look.depth != state::pit_depth ||
+        std::memcmp(look.grid, state::pit_grid, sizeof look.grid) != 0) {
+        MoveTrial trial;
+        look.block = falling_block_cells();
+        look.fits = trial.fits(look.block);
+        look.known = cubes_known;
+        if (cubes_known) {
+            look.cube_count = count;
+            std::memcpy(look.cubes.data(), state::active_block.cubes,
+                        sizeof(state::CubeOffset) * static_cast<size_t>(count));
+        }
+        look.position = state::block_pos;
+        look.depth = state::pit_depth;
+        std::memcpy(look.grid, state::pit_grid, sizeof look.grid);
+    }
+    block = look.block;
+    return look.fits;
+}
+
 void BotPlayer::plan(const PitCells& pit, const BlockCells& block) {
     const double started = thread_cpu_us();
     plan_ = best_placement(pit, block, *style_.weights);
@@ -177,9 +205,8 @@ bool BotPlayer::next_game_key(PcKey& key) {
     if (state::blocks_used != planned_block_) {
         count_landing();
     }
-    MoveTrial trial;
-    const BlockCells block = falling_block_cells();
-    if (!trial.fits(block)) {
+    BlockCells block;
+    if (!look_at_block(block)) {
         phase_ = Phase::after_game;  // the new block could not enter the pit
         queued_ = after_game_keys();
         return false;

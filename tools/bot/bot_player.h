@@ -11,6 +11,8 @@
 #include <string>
 
 #include "platform/headless/headless_backend.h"
+#include "state/blocks.h"
+#include "state/pit.h"
 #include "tools/bot/placement_search.h"
 
 namespace bot {
@@ -72,6 +74,8 @@ class BotPlayer : public HeadlessBackend {
     // The key to type at this look, if any.
     bool next_key(PcKey& key);
     bool next_game_key(PcKey& key);
+    // The falling block's cells, and whether the game's test finds it free in the pit.
+    bool look_at_block(BlockCells& block);
     void plan(const PitCells& pit, const BlockCells& block);
     void count_landing();
 
@@ -88,6 +92,19 @@ class BotPlayer : public HeadlessBackend {
     int frozen_before_ = 0;   // frozen cubes when the last block was planned
     int cubes_before_ = 0;
     GameResult result_;
+    // What the last look found: the same again while the block's cubes, its position and the pit
+    // are as they were then.
+    struct Look {
+        bool known = false;
+        int16_t cube_count = 0;
+        std::array<state::CubeOffset, state::WORK_LIST_CUBES> cubes{};
+        state::PitVector position{};
+        int16_t depth = 0;
+        int16_t grid[state::PIT_SIZE][state::PIT_SIZE][state::PIT_LAYERS] = {};
+        BlockCells block;
+        bool fits = false;
+    };
+    Look last_look_;
 };
 
 }  // namespace bot
