@@ -12,6 +12,7 @@ namespace bot {
 std::vector<FastMoves::Shape> FastMoves::shapes_;
 std::vector<FastMoves::KnownTurn> FastMoves::turns_;
 std::vector<FastMoves::TurnCells> FastMoves::turn_cells_;
+std::array<FastMoves::LayerMap, FastMoves::SPAN_LAYER> FastMoves::layer_maps_;
 std::array<std::array<int8_t, 3>, FastMoves::SPAN_CELLS> FastMoves::lone_cells_ = [] {
     std::array<std::array<int8_t, 3>, SPAN_CELLS> cells{};
     for (auto& cell : cells) {
@@ -165,18 +166,75 @@ int16_t FastMoves::cell_fit(int x, int y, int layer) {
     return mechanics::FIT_FREE;
 }
 
+const FastMoves::LayerMap& FastMoves::layer_map(int layer_index) {
+    LayerMap& map = layer_maps_[layer_index];
+    if (map.known) {
+        return map;
+    }
+    map.known = true;
+    map.uniform = true;
+    map.layer = lone_cube_cell(WINDOW_LOW, WINDOW_LOW, layer_index + LOW).layer;
+    for (int x = 0; x < WINDOW_SIZE; ++x) {
+        for (int y = 0; y < WINDOW_SIZE; ++y) {
+            const mechanics::PitCell cell =
+                lone_cube_cell(x + WINDOW_LOW, y + WINDOW_LOW, layer_index + LOW);
+            map.uniform = map.uniform && cell.layer == map.layer;
+            if (cell.x < 0 || cell.x >= state::PIT_SIZE || cell.y < 0 ||
+                cell.y >= state::PIT_SIZE) {
+                continue;
+            }
+            map.uniform = map.uniform && cell.x == x + WINDOW_LOW && cell.y == y + WINDOW_LOW;
+            map.in_columns |= 1ull << (x * WINDOW_SIZE + y);
+        }
+    }
+    return map;
+}
+
 uint64_t FastMoves::new_free_mask(int layer_index) {
     free_known_ |= 1u << layer_index;
     uint64_t mask = 0;
-    for (int x = 0; x < WINDOW_SIZE; ++x) {
-        for (int y = 0; y < WINDOW_SIZE; ++y) {
-            if (cell_fit(x + WINDOW_LOW, y + WINDOW_LOW, layer_index + LOW) ==
-                mechanics::FIT_FREE) {
-                mask |= 1ull << (x * WINDOW_SIZE + y);
+    const LayerMap& map = layer_map(layer_index);
+    if (map.uniform) {
+        // Free: in the grid's columns, in a layer of the pit, and not on a frozen cube.
+        if (map.layer >= 0 && map.layer <= pit_.depth - 1) {
+            mask = map.in_columns & ~frozen_[map.layer - LOW];
+        }
+    } else {
+        for (int x = 0; x < WINDOW_SIZE; ++x) {
+            for (int y = 0; y < WINDOW_SIZE; ++y) {
+                if (cell_fit(x + WINDOW_LOW, y + WINDOW_LOW, layer_index + LOW) ==
+                    mechanics::FIT_FREE) {
+                    mask |= 1ull << (x * WINDOW_SIZE + y);
+                }
             }
         }
     }
     free_[layer_index] = mask;
+    return mask;
+}
+
+uint64_t FastMoves::new_blocked_mask(int layer_index) {
+    blocked_known_ |= 1u << layer_index;
+    uint64_t mask = 0;
+    const LayerMap& map = layer_map(layer_index);
+    if (map.uniform) {
+        // Blocked: every cell under the floor, or on a frozen cube in the grid's columns.
+        if (map.layer > pit_.depth - 1) {
+            mask = ~0ull;
+        } else if (map.layer >= 0) {
+            mask = map.in_columns & frozen_[map.layer - LOW];
+        }
+    } else {
+        for (int x = 0; x < WINDOW_SIZE; ++x) {
+            for (int y = 0; y < WINDOW_SIZE; ++y) {
+                if (cell_fit(x + WINDOW_LOW, y + WINDOW_LOW, layer_index + LOW) ==
+                    mechanics::FIT_BLOCKED) {
+                    mask |= 1ull << (x * WINDOW_SIZE + y);
+                }
+            }
+        }
+    }
+    blocked_[layer_index] = mask;
     return mask;
 }
 
@@ -186,7 +244,7 @@ int FastMoves::fall_room(int x, int y, int layer) {
         return rooms_[at];
     }
     int room = 0;
-    while (room < DROP_LIMIT && cell_fit(x, y, layer + room + 1) != mechanics::FIT_BLOCKED) {
+    while (room < DROP_LIMIT && !cell_blocked(x, y, layer + room + 1)) {
         // The room of the cell below, once known, finishes the count.
         const int below = span_index(x, y, layer + room + 1);
         if (below >= 0 && rooms_[below] >= 0) {

@@ -123,6 +123,34 @@ class FastMoves : public MoveRules {
                                                      : new_free_mask(layer_index);
     }
     uint64_t new_free_mask(int layer_index);
+    // The cells of a layer of the span whose lone cubes the game's test finds blocked.
+    uint64_t blocked_mask(int layer_index) {
+        return (blocked_known_ >> layer_index & 1) != 0 ? blocked_[layer_index]
+                                                        : new_blocked_mask(layer_index);
+    }
+    uint64_t new_blocked_mask(int layer_index);
+    // Whether the game's test finds a lone cube in the cell blocked.
+    bool cell_blocked(int x, int y, int layer) {
+        const int wx = x - WINDOW_LOW;
+        const int wy = y - WINDOW_LOW;
+        const int il = layer - LOW;
+        if (wx < 0 || wy < 0 || il < 0 || wx >= WINDOW_SIZE || wy >= WINDOW_SIZE ||
+            il >= SPAN_LAYER) {
+            return cell_fit(x, y, layer) == mechanics::FIT_BLOCKED;
+        }
+        return (blocked_mask(il) >> (wx * WINDOW_SIZE + wy) & 1) != 0;
+    }
+    // How the game maps the lone cubes of a layer of the masks, once a run: when all land in one
+    // layer, those in the grid's columns (`in_columns`) each in its own column (`uniform`), the
+    // layer's free and blocked cells are those of the pit's layer there.
+    struct LayerMap {
+        bool known = false;
+        bool uniform = false;
+        int layer = 0;
+        uint64_t in_columns = 0;
+    };
+    static std::array<LayerMap, SPAN_LAYER> layer_maps_;
+    const LayerMap& layer_map(int layer_index);
     // How many layers a cube in the cell can fall before the cell below it is blocked, at most
     // DROP_LIMIT.
     int fall_room(int x, int y, int layer);
@@ -155,6 +183,8 @@ class FastMoves : public MoveRules {
     int top_frozen_layer_;  // the first layer in play with a frozen cube, or the depth
     std::array<uint64_t, SPAN_LAYER> free_{};
     uint32_t free_known_ = 0;  // a bit a layer of free_
+    std::array<uint64_t, SPAN_LAYER> blocked_{};
+    uint32_t blocked_known_ = 0;  // a bit a layer of blocked_
     // The frozen cubes of the layers in play, in the masks' bits.
     std::array<uint64_t, SPAN_LAYER> frozen_{};
     std::array<int8_t, SPAN_CELLS> rooms_;  // -1 not worked out yet
