@@ -299,11 +299,8 @@ bool FastMoves::sweep_hits_frozen(const KnownTurn& turn, int k,
     return false;
 }
 
-const FastMoves::KnownTurn& FastMoves::turn_of(int32_t shape, Move move) {
+const FastMoves::KnownTurn& FastMoves::new_turn(int32_t shape, Move move) {
     const int slot = static_cast<int>(move) - SLIDE_MOVES;
-    if (shapes_[shape].turns[slot] >= 0) {
-        return turns_[shapes_[shape].turns[slot]];
-    }
     const TurnGeometry geometry = trial_.turn_geometry(cells_of(Position{shape, {}}), move);
     KnownTurn known;
     TurnCells cells;

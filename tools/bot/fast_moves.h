@@ -172,7 +172,11 @@ class FastMoves : public MoveRules {
     // As the game's sweep check: the marks in the grid, in the layers in play, on frozen cubes.
     bool sweep_hits_frozen(const KnownTurn& turn, int k, const std::array<int8_t, 3>& first) const;
     // The turn of the shape: worked out once a run.
-    const KnownTurn& turn_of(int32_t shape, Move move);
+    const KnownTurn& turn_of(int32_t shape, Move move) {
+        const int32_t known = shapes_[shape].turns[static_cast<int>(move) - SLIDE_MOVES];
+        return known >= 0 ? turns_[known] : new_turn(shape, move);
+    }
+    const KnownTurn& new_turn(int32_t shape, Move move);
     // Whether the block slid one cell along x (dx -1 or 1) or y (dy) is free. A search tries all
     // eight slides of a position one after the other, and a diagonal asks for both of its
     // straight steps, so the four answers for the last position asked are kept.

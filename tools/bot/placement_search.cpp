@@ -197,16 +197,15 @@ class RememberedSteps {
     }
     template <typename Add>
     void steps(const State& here, Add add) {
+        const size_t class_marks = static_cast<size_t>(keys_of(here.shape).mark_class) * 64;
         for (int m = 0; m < STEERING_MOVES; ++m) {
             const Move move = static_cast<Move>(m);
             Position next;
             size_t slot = 0;
             if (m < SLIDE_MOVES) {
                 // A slide keeps the shape: a place met before needs no test.
-                Position over = here;
-                over.first[0] = static_cast<int8_t>(over.first[0] + SLIDES[m].mx);
-                over.first[1] = static_cast<int8_t>(over.first[1] + SLIDES[m].my);
-                slot = slot_of(over);
+                slot = slot_of(class_marks, static_cast<int8_t>(here.first[0] + SLIDES[m].mx),
+                               static_cast<int8_t>(here.first[1] + SLIDES[m].my));
                 if (marks_[slot] == generation_ || !moves_.move(here, move, next)) {
                     continue;
                 }
@@ -237,36 +236,45 @@ class RememberedSteps {
     };
 
     static const ShapeKeys& keys_of(int32_t shape) {
+        const auto at = static_cast<size_t>(shape);
+        if (at < shape_keys_.size() && shape_keys_[at].mark_class >= 0) {
+            return shape_keys_[at];
+        }
+        return new_keys_of(shape);
+    }
+
+    static const ShapeKeys& new_keys_of(int32_t shape) {
         if (static_cast<size_t>(shape) >= shape_keys_.size()) {
             shape_keys_.resize(static_cast<size_t>(shape) + 1);
         }
         ShapeKeys& keys = shape_keys_[static_cast<size_t>(shape)];
-        if (keys.mark_class < 0) {
-            const BlockCells cells = FastMoves::cells_of(Position{shape, {}});
-            const uint64_t key = cells_key(cells);
-            keys.mark_class =
-                classes_.emplace(key, static_cast<int32_t>(classes_.size())).first->second;
-            marks_.resize(classes_.size() * 64, 0);
-            std::array<int, 5> indices{};
-            for (int i = 0; i < cells.count; ++i) {
-                const auto& c = cells.cells[i];
-                indices[i] = c[2] * 25 + c[0] * 5 + c[1];
-            }
-            sort_indices(indices, cells.count);
-            for (int i = 0; i < cells.count; ++i) {
-                keys.sorted_indices = keys.sorted_indices * 512 + indices[i];
-                keys.index_ones = keys.index_ones * 512 + 1;
-            }
-            keys.lowest_index = indices[0];
-            keys.highest_index = indices[cells.count - 1];
+        const BlockCells cells = FastMoves::cells_of(Position{shape, {}});
+        const uint64_t key = cells_key(cells);
+        keys.mark_class =
+            classes_.emplace(key, static_cast<int32_t>(classes_.size())).first->second;
+        marks_.resize(classes_.size() * 64, 0);
+        std::array<int, 5> indices{};
+        for (int i = 0; i < cells.count; ++i) {
+            const auto& c = cells.cells[i];
+            indices[i] = c[2] * 25 + c[0] * 5 + c[1];
         }
+        sort_indices(indices, cells.count);
+        for (int i = 0; i < cells.count; ++i) {
+            keys.sorted_indices = keys.sorted_indices * 512 + indices[i];
+            keys.index_ones = keys.index_ones * 512 + 1;
+        }
+        keys.lowest_index = indices[0];
+        keys.highest_index = indices[cells.count - 1];
         return keys;
     }
 
-    // The mark of the position's key.
-    size_t slot_of(const Position& at) {
-        return static_cast<size_t>(keys_of(at.shape).mark_class) * 64 +
-               static_cast<size_t>((at.first[0] & 7) * 8) + static_cast<size_t>(at.first[1] & 7);
+    // The mark of the position's key: its class's first mark, then its x and y modulo 8.
+    static size_t slot_of(size_t class_marks, int x, int y) {
+        return class_marks + static_cast<size_t>((x & 7) * 8) + static_cast<size_t>(y & 7);
+    }
+    static size_t slot_of(const Position& at) {
+        return slot_of(static_cast<size_t>(keys_of(at.shape).mark_class) * 64, at.first[0],
+                       at.first[1]);
     }
 
     FastMoves moves_;
