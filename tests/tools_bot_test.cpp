@@ -274,6 +274,22 @@ TEST(PitFeatures, FromTheColumnsAsFromTheWholePit) {
                                      landed.cells[i]) != landed.cells.begin() + i;
             }
         }
+        if (round % 7 == 3) {
+            // The block lies flat in a layer's only empty cells, and completes it.
+            const int layer =
+                top + static_cast<int>(random() % static_cast<unsigned>(pit.depth - top));
+            uint32_t empty = 0;
+            for (int i = 0; i < landed.count; ++i) {
+                int column = static_cast<int>(random() % 25);
+                while ((empty >> column & 1) != 0) {
+                    column = (column + 1) % 25;
+                }
+                empty |= 1u << column;
+                landed.cells[i] = {static_cast<int8_t>(column / 5), static_cast<int8_t>(column % 5),
+                                   static_cast<int8_t>(layer)};
+            }
+            pit.layers[layer] = bot::FULL_LAYER & ~empty;
+        }
         const bot::PitFeatures whole = bot::pit_features(pit, landed);
         cleared += whole.layers_cleared > 0 ? 1 : 0;
         EXPECT_TRUE(bot::pit_features(bot::pit_columns(pit), landed) == whole) << round;

@@ -205,12 +205,28 @@ PitColumns::Column column_of(uint32_t cubes, int depth) {
     return c;
 }
 
-int bordered(int column) {
-    return (column / SIZE + 1) * BORDERED + column % SIZE + 1;
-}
+// Each column's index among the bordered heights, and its neighbours in the pit with itself.
+constexpr std::array<int, SIZE* SIZE> BORDERED_AT = [] {
+    std::array<int, SIZE * SIZE> at{};
+    for (int column = 0; column < SIZE * SIZE; ++column) {
+        at[column] = (column / SIZE + 1) * BORDERED + column % SIZE + 1;
+    }
+    return at;
+}();
+constexpr std::array<uint32_t, SIZE* SIZE> NEIGHBOURHOOD = [] {
+    std::array<uint32_t, SIZE * SIZE> near{};
+    for (int column = 0; column < SIZE * SIZE; ++column) {
+        const int x = column / SIZE;
+        const int y = column % SIZE;
+        near[column] = (1u << column) | (x > 0 ? 1u << (column - SIZE) : 0) |
+                       (x < SIZE - 1 ? 1u << (column + SIZE) : 0) |
+                       (y > 0 ? 1u << (column - 1) : 0) | (y < SIZE - 1 ? 1u << (column + 1) : 0);
+    }
+    return near;
+}();
 
 // How far the column at `at` (a bordered index) lies below all four of its neighbours.
-int well_at(const std::array<int8_t, 49>& heights, int at) {
+inline int well_at(const std::array<int8_t, 49>& heights, int at) {
     const int walls = std::min(std::min(heights[at - BORDERED], heights[at + BORDERED]),
                                std::min(heights[at - 1], heights[at + 1]));
     return std::max(0, walls - heights[at]);
@@ -226,6 +242,9 @@ PitColumns pit_columns(const PitCells& pit) {
     std::array<uint32_t, SIZE * SIZE> cubes{};
     for (int layer = 0; layer < depth; ++layer) {
         base.has_full_layer = base.has_full_layer || pit.layers[layer] == FULL_LAYER;
+        if (count_bits(pit.layers[layer]) >= SIZE * SIZE - 5) {
+            base.nearly_full_layers |= 1u << layer;
+        }
         for (uint32_t bits = pit.layers[layer]; bits != 0; bits &= bits - 1) {
             cubes[__builtin_ctz(bits)] |= 1u << layer;
         }
@@ -234,7 +253,7 @@ PitColumns pit_columns(const PitCells& pit) {
     for (int i = 0; i < SIZE * SIZE; ++i) {
         PitColumns::Column& c = base.columns[i];
         c = column_of(cubes[i], depth);
-        base.heights[bordered(i)] = static_cast<int8_t>(c.height);
+        base.heights[BORDERED_AT[i]] = static_cast<int8_t>(c.height);
         f.holes += c.holes;
         f.covering_cubes += c.covering_cubes;
         f.aggregate_height += c.height;
@@ -250,7 +269,7 @@ PitColumns pit_columns(const PitCells& pit) {
         f.layers_with_holes += base.hole_columns[layer] > 0 ? 1 : 0;
     }
     for (int i = 0; i < SIZE * SIZE; ++i) {
-        const int at = bordered(i);
+        const int at = BORDERED_AT[i];
         if (i / SIZE < SIZE - 1) {
             f.roughness += std::abs(base.heights[at] - base.heights[at + BORDERED]);
         }
@@ -265,14 +284,14 @@ PitColumns pit_columns(const PitCells& pit) {
 
 PitFeatures pit_features(const PitColumns& base, const BlockCells& landed) {
     const int depth = base.pit.depth;
-    // The columns the block lands in, and its cubes in each.
-    std::array<int, 5> landed_in{};
-    std::array<uint32_t, 5> added{};
+    // The block's cubes by the column they land in, a bit a layer.
+    std::array<uint32_t, SIZE * SIZE> added{};
     uint32_t landed_columns = 0;
-    int count = 0;
-    std::array<uint32_t, 16> layers = base.pit.layers;
+    uint32_t landed_layers = 0;
+    int lowest = 0;
     for (int i = 0; i < landed.count; ++i) {
         const auto& cell = landed.cells[i];
+        lowest = std::max(lowest, static_cast<int>(cell[2]));
         if (cell[2] < 0 || cell[2] >= depth) {
             continue;
         }
@@ -280,40 +299,36 @@ PitFeatures pit_features(const PitColumns& base, const BlockCells& landed) {
             return pit_features(base.pit, landed);
         }
         const int column = cell[0] * SIZE + cell[1];
-        layers[cell[2]] |= 1u << column;
-        int j = 0;
-        while (j < count && landed_in[j] != column) {
-            ++j;
-        }
-        if (j == count) {
-            landed_in[count++] = column;
-            landed_columns |= 1u << column;
-        }
-        added[j] |= 1u << cell[2];
+        added[column] |= 1u << cell[2];
+        landed_columns |= 1u << column;
+        landed_layers |= 1u << cell[2];
     }
     if (base.has_full_layer) {
         return pit_features(base.pit, landed);
     }
-    for (int i = 0; i < landed.count; ++i) {
-        const int layer = landed.cells[i][2];
-        if (layer >= 0 && layer < depth && layers[layer] == FULL_LAYER) {
+    // Only a layer with 20 cubes or more can be completed by a block.
+    for (uint32_t layers = landed_layers & base.nearly_full_layers; layers != 0;
+         layers &= layers - 1) {
+        const int layer = __builtin_ctz(layers);
+        uint32_t cubes = base.pit.layers[layer];
+        for (uint32_t columns = landed_columns; columns != 0; columns &= columns - 1) {
+            const int column = __builtin_ctz(columns);
+            cubes |= (added[column] >> layer & 1) << column;
+        }
+        if (cubes == FULL_LAYER) {
             return pit_features(base.pit, landed);  // layers are removed: every column moves
         }
     }
     PitFeatures f = base.totals;
-    int lowest = 0;
-    for (int i = 0; i < landed.count; ++i) {
-        lowest = std::max(lowest, static_cast<int>(landed.cells[i][2]));
-    }
     f.landing_height = depth - lowest;
     std::array<int8_t, 49> heights = base.heights;
     std::array<uint8_t, 16> hole_columns = base.hole_columns;
     uint32_t hole_layers_changed = 0;
     uint32_t well_columns = 0;  // the columns landed in and their neighbours
-    for (int j = 0; j < count; ++j) {
-        const int column = landed_in[j];
+    for (uint32_t columns = landed_columns; columns != 0; columns &= columns - 1) {
+        const int column = __builtin_ctz(columns);
         const PitColumns::Column& was = base.columns[column];
-        const PitColumns::Column now = column_of(was.cubes | added[j], depth);
+        const PitColumns::Column now = column_of(was.cubes | added[column], depth);
         f.holes += now.holes - was.holes;
         f.covering_cubes += now.covering_cubes - was.covering_cubes;
         f.aggregate_height += now.height - was.height;
@@ -321,7 +336,7 @@ PitFeatures pit_features(const PitColumns& base, const BlockCells& landed) {
         if (is_entry_column(column / SIZE, column % SIZE)) {
             f.entry_height = std::max(f.entry_height, now.height);
         }
-        heights[bordered(column)] = static_cast<int8_t>(now.height);
+        heights[BORDERED_AT[column]] = static_cast<int8_t>(now.height);
         if (now.hole_layers != was.hole_layers) {
             for (uint32_t bits = was.hole_layers; bits != 0; bits &= bits - 1) {
                 --hole_columns[__builtin_ctz(bits)];
@@ -331,48 +346,28 @@ PitFeatures pit_features(const PitColumns& base, const BlockCells& landed) {
             }
             hole_layers_changed |= was.hole_layers | now.hole_layers;
         }
-        well_columns |= 1u << column;
-        const int x = column / SIZE;
-        const int y = column % SIZE;
-        if (x > 0) {
-            well_columns |= 1u << (column - SIZE);
-        }
-        if (x < SIZE - 1) {
-            well_columns |= 1u << (column + SIZE);
-        }
-        if (y > 0) {
-            well_columns |= 1u << (column - 1);
-        }
-        if (y < SIZE - 1) {
-            well_columns |= 1u << (column + 1);
-        }
+        well_columns |= NEIGHBOURHOOD[column];
     }
     for (uint32_t bits = hole_layers_changed; bits != 0; bits &= bits - 1) {
         const int layer = __builtin_ctz(bits);
         f.layers_with_holes +=
             (hole_columns[layer] > 0 ? 1 : 0) - (base.hole_columns[layer] > 0 ? 1 : 0);
     }
-    // Each step between neighbours in the pit with a column landed in, once.
-    for (int j = 0; j < count; ++j) {
-        const int column = landed_in[j];
-        const int at = bordered(column);
-        const int x = column / SIZE;
-        const int y = column % SIZE;
-        const auto step = [&](bool inside, int neighbour, int neighbour_at) {
-            if (!inside || ((landed_columns >> neighbour & 1) != 0 && neighbour < column)) {
-                return;
-            }
+    // Each step between neighbours in the pit with a column landed in, once: a neighbour also
+    // landed in counts the steps to the columns after it only.
+    for (uint32_t columns = landed_columns; columns != 0; columns &= columns - 1) {
+        const int column = __builtin_ctz(columns);
+        const int at = BORDERED_AT[column];
+        const uint32_t others = landed_columns & ((2u << column) - 1);
+        for (uint32_t near = NEIGHBOURHOOD[column] & ~others; near != 0; near &= near - 1) {
+            const int neighbour_at = BORDERED_AT[__builtin_ctz(near)];
             f.roughness += std::abs(heights[at] - heights[neighbour_at]) -
                            std::abs(base.heights[at] - base.heights[neighbour_at]);
-        };
-        step(x > 0, column - SIZE, at - BORDERED);
-        step(x < SIZE - 1, column + SIZE, at + BORDERED);
-        step(y > 0, column - 1, at - 1);
-        step(y < SIZE - 1, column + 1, at + 1);
+        }
     }
-    for (uint32_t bits = well_columns; bits != 0; bits &= bits - 1) {
-        const int column = __builtin_ctz(bits);
-        f.well_depth += well_at(heights, bordered(column)) - base.columns[column].well_depth;
+    for (uint32_t columns = well_columns; columns != 0; columns &= columns - 1) {
+        const int column = __builtin_ctz(columns);
+        f.well_depth += well_at(heights, BORDERED_AT[column]) - base.columns[column].well_depth;
     }
     return f;
 }

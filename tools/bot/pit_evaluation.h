@@ -74,7 +74,8 @@ struct PitColumns {
         int well_depth = 0;
     };
     PitCells pit;
-    bool has_full_layer = false;  // such a pit is weighed whole for every landing
+    bool has_full_layer = false;      // such a pit is weighed whole for every landing
+    uint32_t nearly_full_layers = 0;  // the layers a block can complete: 20 cubes or more
     std::array<Column, 25> columns{};
     std::array<int8_t, 49> heights{};        // 7 x 7, bordered by walls as high as the pit
     std::array<uint8_t, 16> hole_columns{};  // the columns with a hole in each layer
