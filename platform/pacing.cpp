@@ -15,9 +15,14 @@ void pacing_spend(double us) {
     if (!(carried_us >= 1.0)) {
         return;
     }
-    // For such sums the conversion truncates, which is the floor, and is quicker.
-    const double whole = carried_us < 9e18 ? static_cast<double>(static_cast<int64_t>(carried_us))
-                                           : std::floor(carried_us);
+    if (carried_us < 9e18) {
+        // For such sums the conversion truncates, which is the floor, and is quicker.
+        const auto whole = static_cast<int64_t>(carried_us);
+        carried_us -= static_cast<double>(whole);
+        emulated_spend_us(whole);
+        return;
+    }
+    const double whole = std::floor(carried_us);
     carried_us -= whole;
     emulated_spend_us(static_cast<int64_t>(whole));
 }

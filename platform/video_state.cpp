@@ -5,16 +5,6 @@
 
 VideoState video;
 
-void video_touch_page(int16_t p) {
-    if ((p == 1 ? 1 : 0) == (video.visual_page == 1 ? 1 : 0)) {
-        ++video.visual_version;
-    }
-}
-
-void video_touch_active() {
-    video_touch_page(video.active_page);
-}
-
 const PagePixels& page_pixels(int page) {
     return page_for_reading(static_cast<int16_t>(page));
 }

@@ -23,5 +23,12 @@ extern VideoState video;
 // The pages themselves are in platform/kit_state/pending_pages.h.
 
 // Notes that the active page was drawn on; the window repaints when it is the visual page.
-void video_touch_active();
-void video_touch_page(int16_t p);
+// Here, to be inlined: every drawing call notes it.
+inline void video_touch_page(int16_t p) {
+    if ((p == 1 ? 1 : 0) == (video.visual_page == 1 ? 1 : 0)) {
+        ++video.visual_version;
+    }
+}
+inline void video_touch_active() {
+    video_touch_page(video.active_page);
+}
