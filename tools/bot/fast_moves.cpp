@@ -109,6 +109,9 @@ FastMoves::FastMoves(MoveTrial& trial, const PitCells& pit)
             }
         }
     }
+    for (int layer_index = 0; layer_index < SPAN_LAYER; ++layer_index) {
+        work_out_masks(layer_index);
+    }
     rooms_.fill(-1);
 }
 
@@ -190,52 +193,31 @@ const FastMoves::LayerMap& FastMoves::layer_map(int layer_index) {
     return map;
 }
 
-uint64_t FastMoves::new_free_mask(int layer_index) {
-    free_known_ |= 1u << layer_index;
-    uint64_t mask = 0;
+void FastMoves::work_out_masks(int layer_index) {
     const LayerMap& map = layer_map(layer_index);
+    uint64_t free = 0;
+    uint64_t blocked = 0;
     if (map.uniform) {
-        // Free: in the grid's columns, in a layer of the pit, and not on a frozen cube.
-        if (map.layer >= 0 && map.layer <= pit_.depth - 1) {
-            mask = map.in_columns & ~frozen_[map.layer - LOW];
-        }
-    } else {
-        for (int x = 0; x < WINDOW_SIZE; ++x) {
-            for (int y = 0; y < WINDOW_SIZE; ++y) {
-                if (cell_fit(x + WINDOW_LOW, y + WINDOW_LOW, layer_index + LOW) ==
-                    mechanics::FIT_FREE) {
-                    mask |= 1ull << (x * WINDOW_SIZE + y);
-                }
-            }
-        }
-    }
-    free_[layer_index] = mask;
-    return mask;
-}
-
-uint64_t FastMoves::new_blocked_mask(int layer_index) {
-    blocked_known_ |= 1u << layer_index;
-    uint64_t mask = 0;
-    const LayerMap& map = layer_map(layer_index);
-    if (map.uniform) {
-        // Blocked: every cell under the floor, or on a frozen cube in the grid's columns.
+        // Free: in the grid's columns, in a layer of the pit, and not on a frozen cube. Blocked:
+        // every cell under the floor, or on a frozen cube in the grid's columns.
         if (map.layer > pit_.depth - 1) {
-            mask = ~0ull;
+            blocked = ~0ull;
         } else if (map.layer >= 0) {
-            mask = map.in_columns & frozen_[map.layer - LOW];
+            free = map.in_columns & ~frozen_[map.layer - LOW];
+            blocked = map.in_columns & frozen_[map.layer - LOW];
         }
     } else {
         for (int x = 0; x < WINDOW_SIZE; ++x) {
             for (int y = 0; y < WINDOW_SIZE; ++y) {
-                if (cell_fit(x + WINDOW_LOW, y + WINDOW_LOW, layer_index + LOW) ==
-                    mechanics::FIT_BLOCKED) {
-                    mask |= 1ull << (x * WINDOW_SIZE + y);
-                }
+                const int16_t fit = cell_fit(x + WINDOW_LOW, y + WINDOW_LOW, layer_index + LOW);
+                const uint64_t bit = 1ull << (x * WINDOW_SIZE + y);
+                free |= fit == mechanics::FIT_FREE ? bit : 0;
+                blocked |= fit == mechanics::FIT_BLOCKED ? bit : 0;
             }
         }
     }
-    blocked_[layer_index] = mask;
-    return mask;
+    free_[layer_index] = free;
+    blocked_[layer_index] = blocked;
 }
 
 int FastMoves::fall_room(int x, int y, int layer) {

@@ -117,18 +117,11 @@ class FastMoves : public MoveRules {
     mechanics::PitCell lone_cube_cell(int x, int y, int layer);
     // The game's placement test (FIT_*) of a lone cube in the cell, against this pit.
     int16_t cell_fit(int x, int y, int layer);
-    // The free cells of a layer of the span, worked out when first asked.
-    uint64_t free_mask(int layer_index) {
-        return (free_known_ >> layer_index & 1) != 0 ? free_[layer_index]
-                                                     : new_free_mask(layer_index);
-    }
-    uint64_t new_free_mask(int layer_index);
-    // The cells of a layer of the span whose lone cubes the game's test finds blocked.
-    uint64_t blocked_mask(int layer_index) {
-        return (blocked_known_ >> layer_index & 1) != 0 ? blocked_[layer_index]
-                                                        : new_blocked_mask(layer_index);
-    }
-    uint64_t new_blocked_mask(int layer_index);
+    // The free cells of a layer of the span, and those whose lone cubes the game's test finds
+    // blocked, worked out for the pit of the search.
+    uint64_t free_mask(int layer_index) const { return free_[layer_index]; }
+    uint64_t blocked_mask(int layer_index) const { return blocked_[layer_index]; }
+    void work_out_masks(int layer_index);
     // Whether the game's test finds a lone cube in the cell blocked.
     bool cell_blocked(int x, int y, int layer) {
         const int wx = x - WINDOW_LOW;
@@ -186,9 +179,7 @@ class FastMoves : public MoveRules {
     PitCells pit_;
     int top_frozen_layer_;  // the first layer in play with a frozen cube, or the depth
     std::array<uint64_t, SPAN_LAYER> free_{};
-    uint32_t free_known_ = 0;  // a bit a layer of free_
     std::array<uint64_t, SPAN_LAYER> blocked_{};
-    uint32_t blocked_known_ = 0;  // a bit a layer of blocked_
     // The frozen cubes of the layers in play, in the masks' bits.
     std::array<uint64_t, SPAN_LAYER> frozen_{};
     std::array<int8_t, SPAN_CELLS> rooms_;  // -1 not worked out yet
