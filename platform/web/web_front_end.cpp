@@ -140,7 +140,8 @@ bool WebFrontEnd::wait(LiveEvents&, int64_t timeout_us) {
         skipped_us_ += timeout_us;
         return false;
     }
-    // The events that end the wait are taken at the next serve.
-    browser_wait(static_cast<int>(std::min<int64_t>(timeout_us, LONGEST_WAIT_US) / 1000));
+    // The events that end the wait are taken at the next serve. Whole milliseconds rounded up: a
+    // wake short of the moment waited for would only wait again, a wake-up more.
+    browser_wait(static_cast<int>((std::min<int64_t>(timeout_us, LONGEST_WAIT_US) + 999) / 1000));
     return false;
 }
