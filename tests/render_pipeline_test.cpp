@@ -20,6 +20,19 @@ using namespace render;
 
 using PipelineTest = KitTest;
 
+// A third of the time a special value (signed zeros, values that round in the sums, a subnormal,
+// a huge one, infinities, a NaN), else a random integer scaled by a power of two.
+float value_for_sums(std::mt19937& random) {
+    const float specials[] = {
+        0.0f,  -0.0f,    1.0f,      -1.0f, 0.7071f, std::ldexp(1.0f, -24), std::ldexp(1.0f, -140),
+        3e38f, INFINITY, -INFINITY, NAN};
+    if (random() % 3 == 0) {
+        return specials[random() % std::size(specials)];
+    }
+    return std::ldexp(static_cast<float>(static_cast<int32_t>(random())),
+                      -static_cast<int>(random() % 40));
+}
+
 TEST_F(PipelineTest, RotationStepsAreTakenModuloAFullTurn) {
     struct Case {
         int16_t steps;
@@ -128,17 +141,8 @@ TEST_F(PipelineTest, MultiplyRoundsAfterEveryTermAndTransformRoundsOnce) {
 // matrices ends, bit for bit: signed zeros, values that round in the sums, infinities and NaNs, in
 // the current matrix and in the shift.
 TEST_F(PipelineTest, ScaleAndTranslateAreTheGeneralProducts) {
-    const float specials[] = {
-        0.0f,  -0.0f,    1.0f,      -1.0f, 0.7071f, std::ldexp(1.0f, -24), std::ldexp(1.0f, -140),
-        3e38f, INFINITY, -INFINITY, NAN};
     std::mt19937 random(5);
-    const auto value = [&] {
-        if (random() % 3 == 0) {
-            return specials[random() % std::size(specials)];
-        }
-        return std::ldexp(static_cast<float>(static_cast<int32_t>(random())),
-                          -static_cast<int>(random() % 40));
-    };
+    const auto value = [&] { return value_for_sums(random); };
     const auto finite_value = [&] {
         float v = value();
         while (!std::isfinite(v)) {
@@ -188,18 +192,10 @@ TEST_F(PipelineTest, ScaleAndTranslateAreTheGeneralProducts) {
 // bit for bit: under matrices that scale and shift and under any others, for model points with
 // zeros of either sign, infinities, NaNs and values that round.
 TEST_F(PipelineTest, TransformIsTheGeneralSumForEveryMatrixAndPoint) {
-    const float specials[] = {0.0f,  -0.0f,    1.0f,      -1.0f, 3.0f, std::ldexp(1.0f, -140),
-                              3e38f, INFINITY, -INFINITY, NAN};
     std::mt19937 random(9);
-    const auto value = [&] {
-        if (random() % 3 == 0) {
-            return specials[random() % std::size(specials)];
-        }
-        return std::ldexp(static_cast<float>(static_cast<int32_t>(random())),
-                          -static_cast<int>(random() % 40));
-    };
+    const auto value = [&] { return value_for_sums(random); };
     const auto same_bits = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
-    for (int round = 0; round < 3000; ++round) {
+    for (int round = 0; round < 20000; ++round) {
         // Mostly matrices that only scale and shift, their other elements zeros of either sign;
         // some with one of those elements a value, some with all of them.
         const int turning = round % 8 == 1 ? static_cast<int>(random() % 9) : -1;
