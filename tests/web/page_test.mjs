@@ -251,7 +251,8 @@ async function expectEnded(page, lastPicture, text, what) {
     const message = document.getElementById('message');
     return !message.hidden && message.textContent === wanted;
   }, { timeout: 10000 }, text).catch(() => fail(`${what}: the page does not say "${text}"`));
-  const kept = await page.evaluate(() => window.vorkaPage.canvases().some((view) => {
+  const kept = await page.evaluate(() => {
+    const view = document.getElementById('view');
     const copy = document.createElement('canvas');
     copy.width = view.width;
     copy.height = 1;
@@ -259,7 +260,7 @@ async function expectEnded(page, lastPicture, text, what) {
     context.drawImage(view, 0, view.height / 2, view.width, 1, 0, 0, view.width, 1);
     const row = context.getImageData(0, 0, view.width, 1).data;
     return row.some((value, i) => i % 4 !== 3 && value !== 0);
-  }));
+  });
   if (!kept || (lastPicture !== null &&
     !Buffer.from(await pictureBytes(page)).equals(Buffer.from(lastPicture)))) {
     fail(`${what}: the last picture is not kept on the canvas`);
@@ -407,9 +408,8 @@ function betterScoreFile() {
   return table;
 }
 
-// A window, a browser zoomed to 150%, a phone upright, and a 4K screen at ratio 2 (where the 2D
-// view's enlargement is cut into tiles).
-const LOOK_SIZES = [[1280, 960, 1], [1000, 800, 1.5], [390, 844, 3], [1920, 1080, 2]];
+// A window, a browser zoomed to 150% and a phone upright.
+const LOOK_SIZES = [[1280, 960, 1], [1000, 800, 1.5], [390, 844, 3]];
 
 async function main() {
   const title = nativeSnapshot('title', 'wait 3\n');

@@ -102,24 +102,22 @@ async function withBrowser(run) {
   }
 }
 
-// Each animation frame reads the canvases that show the picture back (through a copy, which takes
-// the 2D view's tiles and the WebGL view alike) until a pixel is not black; performance.now()
-// counts from the navigation.
+// Each animation frame reads the canvas back (through a copy, which takes the 2D view and the
+// WebGL one alike) until a pixel is not black; performance.now() counts from the navigation.
 function watchFirstPixel() {
   window.firstPixelMs = 0;
   const copy = document.createElement('canvas');
   const look = () => {
-    for (const view of window.vorkaPage?.canvases() || []) {
-      if (view.width > 0 && view.height > 0) {
-        copy.width = view.width;
-        copy.height = view.height;
-        const context = copy.getContext('2d', { willReadFrequently: true });
-        context.drawImage(view, 0, 0);
-        const pixels = new Uint32Array(context.getImageData(0, 0, view.width, view.height).data.buffer);
-        if (pixels.some((pixel) => (pixel & 0xffffff) !== 0)) {
-          window.firstPixelMs = performance.now();
-          return;
-        }
+    const view = document.getElementById('view');
+    if (view && view.width > 0) {
+      copy.width = view.width;
+      copy.height = view.height;
+      const context = copy.getContext('2d', { willReadFrequently: true });
+      context.drawImage(view, 0, 0);
+      const pixels = new Uint32Array(context.getImageData(0, 0, view.width, view.height).data.buffer);
+      if (pixels.some((pixel) => (pixel & 0xffffff) !== 0)) {
+        window.firstPixelMs = performance.now();
+        return;
       }
     }
     requestAnimationFrame(look);
@@ -148,7 +146,8 @@ for (const [width, height, ratio] of [[1280, 960, 1], [3840, 2160, 2]]) {
     await page.setViewport({ width, height, deviceScaleFactor: ratio });
     await page.goto(url);
     await sleep(9000);
-    const drawnBy = await page.evaluate(() => window.vorkaPage.drawnBy);
+    const drawnBy = await page.evaluate(() => (document.getElementById('view').getContext('webgl')
+      ? 'WebGL' : '2D'));
     const what = `${width} x ${height} at ratio ${ratio}, ${drawnBy} view`;
     await cpuShare(browser.process().pid, `${what}: main menu waiting`);
     await page.focus('#view');

@@ -27,8 +27,8 @@ export function createPicture(screen, view) {
   picture.height = HEIGHT;
   const pictureContext = picture.getContext('2d', { willReadFrequently: true });
   const pictureData = pictureContext.createImageData(WIDTH, HEIGHT);
-  const gl = createGlView(view, WIDTH, HEIGHT, () => picture);
-  const enlarged = gl || create2dView(view, WIDTH, HEIGHT);
+  const enlarged = createGlView(view, WIDTH, HEIGHT, () => picture) ||
+    create2dView(view, WIDTH, HEIGHT, () => picture);
   const whole = { x: 0, y: 0, width: WIDTH, height: HEIGHT };
   let screenOn = false;
   let firstPictureMs = 0;
@@ -52,7 +52,7 @@ export function createPicture(screen, view) {
     view.style.top = `${snap(room.top + (room.height - height) / 2) - room.top}px`;
     view.style.width = `${width}px`;
     view.style.height = `${height}px`;
-    enlarged.resize(Math.round(width * ratio), Math.round(height * ratio), step * ratio);
+    enlarged.resize(Math.round(width * ratio), Math.round(height * ratio));
     enlarged.draw(whole, screenOn);
   }
 
@@ -124,7 +124,5 @@ export function createPicture(screen, view) {
     },
     firstPictureMs: () => firstPictureMs,
     picture, // at its own size, for the page's tests
-    drawnBy: gl ? 'WebGL' : '2D', // which view, for the page's tests
-    canvases: enlarged.canvases, // those that show the picture, for the page's tests
   };
 }

@@ -163,6 +163,5 @@ export function createGlView(view, width, height, picture) {
     },
     // Draws the box of the picture again, or black when screenOn is false.
     draw,
-    canvases: () => [view], // the canvas that shows the picture, for the page's tests
   };
 }

@@ -130,8 +130,6 @@ window.vorkaPage = {
   playSound: sound.play, // for the page's tests
   firstPictureMs: picture.firstPictureMs, // when the first picture that is not black was shown
   picture: picture.picture, // the picture at its own size, for the page's tests
-  drawnBy: picture.drawnBy, // 'WebGL' or '2D'
-  canvases: picture.canvases, // those that show the picture
 };
 // A link to the page that holds a recording plays it at once; one that cannot be read says so,
 // and Enter starts the game.
