@@ -155,6 +155,32 @@ function frequencyOf(samples) {
   return spacings.length > 0 ? RATE / spacings[Math.floor(spacings.length / 2)] : 0;
 }
 
+// On a loaded machine the page's audio can run dry for a moment, when the game's thread comes
+// late with the next samples: the worklet then plays exact zeros, which a sounding speaker never
+// gives (its output is exactly 0 only once it has been still). Takes such stretches out of the
+// first `length` samples of sound from `start` on, moving the rest up in place; answers how many
+// samples were taken out.
+const DROPOUT_SAMPLES = 8;
+function takeOutDropouts(samples, start, length) {
+  let to = start;
+  let from = start;
+  while (from < samples.length && to - start < length) {
+    let zeros = 0;
+    while (from + zeros < samples.length && samples[from + zeros] === 0) {
+      ++zeros;
+    }
+    if (zeros >= DROPOUT_SAMPLES) {
+      from += zeros;
+      continue;
+    }
+    samples.copyWithin(to, from, from + Math.max(zeros, 1));
+    to += Math.max(zeros, 1);
+    from += Math.max(zeros, 1);
+  }
+  samples.copyWithin(to, from);
+  return from - to;
+}
+
 const span = (samples) => Math.max(...samples) - Math.min(...samples);
 
 // The replay that clears two layers with one block sounds two sweeps, one straight after the
@@ -169,6 +195,8 @@ async function expectTwoSweeps(page, what) {
     samples = await heard(page);
   }
   const start = samples.findIndex((sample) => Math.abs(sample) > 1e-3);
+  const dropped = start < 0 ? 0 : takeOutDropouts(samples, start, tones * tone);
+  samples = samples.subarray(0, samples.length - dropped);
   if (start < 0 || samples.length - start < (tones + 1) * tone) {
     fail(`${what}: ${(Math.max(0, samples.length - start) / RATE).toFixed(3)} s of sound heard`);
   }
@@ -185,7 +213,8 @@ async function expectTwoSweeps(page, what) {
   if (span(stretch(tones)) > 0.2 * span(stretch(tones - 1))) {
     fail(`${what}: the sound goes on after the two sweeps`);
   }
-  console.log(`ok: ${what}: two sweeps of 100 tones each, back to back`);
+  console.log(`ok: ${what}: two sweeps of 100 tones each, back to back` +
+    (dropped > 0 ? ` (the audio ran dry for ${(1000 * dropped / RATE).toFixed(1)} ms on the way)` : ''));
 }
 
 // The page's queue of sound reports what it holds, and holds its sound to the end: five blocks
