@@ -4,7 +4,8 @@
 // pixel that is not black read back from the canvas, the minimum and the median of ten), and
 // the CPU of all of Chromium's processes (from /proc, software rendering) while the main menu
 // waits and while a game waits at speed 1, over SECONDS (gravity steps included), at 1280 x 960
-// and at 3840 x 2160 with a device pixel ratio of 2.
+// and at 3840 x 2160 with a device pixel ratio of 2. Then Chromium's own share with no game: a
+// blank page, and a canvas drawn once or showing frames as a waiting game's gravity step does.
 //
 // node tools/web/measure.mjs PAGE_DIR NPM_DIR [SECONDS]
 import { spawn, execFileSync } from 'node:child_process';
@@ -155,5 +156,56 @@ for (const [width, height, ratio] of [[1280, 960, 1], [3840, 2160, 2]]) {
     await sleep(4000);
     await cpuShare(browser.process().pid, `${what}: a game waiting at speed 1`);
   });
+}
+// A page of one canvas, shown shownWidth x shownHeight CSS pixels large. With frames, one pixel of
+// it changes in each of 12 frames 20 ms apart every 10 s, as the page shows a gravity step at
+// speed 1, with nothing of the game's own work.
+function canvasOnly(canvasWidth, canvasHeight, shownWidth, shownHeight, frames) {
+  return `<!doctype html><style>html, body { margin: 0; background: #000; overflow: hidden; }</style>
+<canvas width="${canvasWidth}" height="${canvasHeight}"
+  style="width: ${shownWidth}px; height: ${shownHeight}px"></canvas>
+<script>
+  const context = document.querySelector('canvas').getContext('2d');
+  context.fillStyle = '#246';
+  context.fillRect(0, 0, ${canvasWidth}, ${canvasHeight});
+  let colour = 0;
+  setInterval(() => {
+    let left = ${frames};
+    const frame = () => {
+      context.fillStyle = ++colour % 2 ? '#a33' : '#3a3';
+      context.fillRect(0, 0, 1, 1);
+      if (--left > 0) {
+        setTimeout(frame, 20);
+      }
+    };
+    if (left > 0) {
+      frame();
+    }
+  }, 10000);
+</script>`;
+}
+
+for (const [width, height, ratio] of [[1280, 960, 1], [3840, 2160, 2]]) {
+  const shownWidth = Math.min(width, (height * 4) / 3);
+  const shownHeight = (shownWidth * 3) / 4;
+  const viewWidth = 640 * Math.ceil((shownWidth * ratio) / 640);
+  const viewHeight = 350 * Math.ceil((shownHeight * ratio) / 350);
+  for (const [what, html] of [
+    ['a blank page', '<!doctype html>'],
+    [`a ${viewWidth} x ${viewHeight} canvas (the 2D view's) drawn once`,
+      canvasOnly(viewWidth, viewHeight, shownWidth, shownHeight, 0)],
+    ['the same canvas showing 12 frames every 10 s',
+      canvasOnly(viewWidth, viewHeight, shownWidth, shownHeight, 12)],
+    ['a 640 x 350 canvas enlarged by the browser showing 12 frames every 10 s',
+      canvasOnly(640, 350, shownWidth, shownHeight, 12)],
+  ]) {
+    await withBrowser(async (browser) => {
+      const page = await browser.newPage();
+      await page.setViewport({ width, height, deviceScaleFactor: ratio });
+      await page.setContent(html);
+      await sleep(5000);
+      await cpuShare(browser.process().pid, `${width} x ${height} at ratio ${ratio}: ${what}, no game`);
+    });
+  }
 }
 server.kill();
